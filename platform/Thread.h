@@ -1,0 +1,75 @@
+// A worker thread in the manner of the classic GUI class libraries: a body
+// to override (Execute), a stop flag that the body polls (Terminate and
+// Terminated), a join that keeps the window's hand-offs flowing (WaitFor)
+// and an optional callback on the user-interface thread once the body ends.
+//
+// Linux cannot suspend a thread from outside, so there is no Suspend here;
+// a class that must park its worker does so on a condition variable of its
+// own. The thread starts at the first Start() call, not at construction, so
+// that Execute never runs before the derived object is complete.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace yb {
+
+enum class TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
+
+class TThread {
+public:
+    TThread() = default;
+    TThread(const TThread&) = delete;
+    TThread& operator=(const TThread&) = delete;
+
+    // A derived class whose Execute uses its own members must call
+    // TerminateAndWait() in its destructor: by the time this base destructor
+    // runs, those members are gone. This one does the same as a last resort.
+    virtual ~TThread();
+
+    // Starts the body on a new thread. Later calls do nothing.
+    void Start();
+    bool Started() const { return started_.load(std::memory_order_acquire); }
+
+    // Raises the stop flag; nothing more.
+    void Terminate() { terminated_.store(true, std::memory_order_release); }
+    bool Terminated() const { return terminated_.load(std::memory_order_acquire); }
+
+    // Blocks until the body has returned, then joins. On the user-interface
+    // thread it keeps running queued hand-offs while it waits, so a worker
+    // blocked in Synchronize cannot deadlock its joiner.
+    void WaitFor();
+    void TerminateAndWait();
+
+    bool Finished() const { return finished_.load(std::memory_order_acquire); }
+
+    // Scheduling priority. Raising it may need privileges that a desktop
+    // user lacks; then the thread stays at normal priority.
+    void SetPriority(TThreadPriority priority);
+
+    // Called on the user-interface thread after Execute has returned or
+    // thrown. Set it before Start().
+    std::function<void()> OnTerminate;
+
+protected:
+    virtual void Execute() = 0;
+
+    // Runs `call` on the user-interface thread and waits for it; rethrows.
+    static void Synchronize(const std::function<void()>& call);
+
+private:
+    void Run();
+    void ApplyPriority();
+
+    std::thread thread_;
+    std::mutex joinLock_;
+    std::atomic<bool> started_{false};
+    std::atomic<bool> terminated_{false};
+    std::atomic<bool> finished_{false};
+    std::atomic<TThreadPriority> priority_{TThreadPriority::tpNormal};
+    std::atomic<long> kernelId_{0};  // the worker's Linux thread id once it runs
+};
+
+}  // namespace yb

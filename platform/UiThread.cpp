@@ -1,0 +1,122 @@
+#include "UiThread.h"
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+namespace yb::ui {
+namespace {
+
+struct Pending {
+    const std::function<void()>* call;
+    std::exception_ptr error;
+    bool done = false;
+};
+
+struct Queue {
+    std::mutex lock;
+    std::condition_variable changed;  // a call queued, a call done, or a wake
+    std::deque<Pending*> calls;
+    unsigned wakes = 0;
+    std::thread::id uiThread;
+    void (*waker)() = nullptr;
+};
+
+Queue& TheQueue() {
+    static Queue queue;
+    return queue;
+}
+
+}  // namespace
+
+void BindUiThread() {
+    Queue& q = TheQueue();
+    std::lock_guard<std::mutex> hold(q.lock);
+    q.uiThread = std::this_thread::get_id();
+}
+
+bool OnUiThread() {
+    Queue& q = TheQueue();
+    std::lock_guard<std::mutex> hold(q.lock);
+    return q.uiThread == std::this_thread::get_id();
+}
+
+void RunOnUiThread(const std::function<void()>& call) {
+    if (OnUiThread()) {
+        call();
+        return;
+    }
+    Queue& q = TheQueue();
+    Pending pending{&call, nullptr, false};
+    void (*waker)() = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(q.lock);
+        q.calls.push_back(&pending);
+        waker = q.waker;
+    }
+    q.changed.notify_all();
+    if (waker != nullptr) {
+        waker();
+    }
+    std::unique_lock<std::mutex> hold(q.lock);
+    q.changed.wait(hold, [&] { return pending.done; });
+    if (pending.error) {
+        std::rethrow_exception(pending.error);
+    }
+}
+
+int ServicePending() {
+    Queue& q = TheQueue();
+    int ran = 0;
+    for (;;) {
+        Pending* next = nullptr;
+        {
+            std::lock_guard<std::mutex> hold(q.lock);
+            if (q.calls.empty()) {
+                return ran;
+            }
+            next = q.calls.front();
+            q.calls.pop_front();
+        }
+        try {
+            (*next->call)();
+        } catch (...) {
+            next->error = std::current_exception();
+        }
+        {
+            std::lock_guard<std::mutex> hold(q.lock);
+            next->done = true;
+        }
+        q.changed.notify_all();
+        ++ran;
+    }
+}
+
+void WaitAndService(std::chrono::milliseconds limit) {
+    Queue& q = TheQueue();
+    {
+        std::unique_lock<std::mutex> hold(q.lock);
+        const unsigned seen = q.wakes;
+        q.changed.wait_for(hold, limit, [&] { return !q.calls.empty() || q.wakes != seen; });
+    }
+    ServicePending();
+}
+
+void WakeUiWaiters() {
+    Queue& q = TheQueue();
+    {
+        std::lock_guard<std::mutex> hold(q.lock);
+        ++q.wakes;
+    }
+    q.changed.notify_all();
+}
+
+void SetEventLoopWaker(void (*waker)()) {
+    Queue& q = TheQueue();
+    std::lock_guard<std::mutex> hold(q.lock);
+    q.waker = waker;
+}
+
+}  // namespace yb::ui
