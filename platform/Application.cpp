@@ -1,0 +1,207 @@
+#include "Application.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "Form.h"
+#include "Graphics.h"
+#include "UiThread.h"
+
+namespace yb {
+namespace {
+
+Uint32 WakeEventType() {
+    static const Uint32 type = SDL_RegisterEvents(1);
+    return type;
+}
+
+// Called from any thread when a hand-off is queued: SDL_PushEvent is
+// thread-safe and ends the loop's wait for events.
+void WakeEventLoop() {
+    SDL_Event e{};
+    e.type = WakeEventType();
+    SDL_PushEvent(&e);
+}
+
+TShiftState ShiftFrom(Uint32 buttons) {
+    TShiftState shift = 0;
+    if ((buttons & SDL_BUTTON_LMASK) != 0) {
+        shift |= ssLeft;
+    }
+    if ((buttons & SDL_BUTTON_RMASK) != 0) {
+        shift |= ssRight;
+    }
+    if ((buttons & SDL_BUTTON_MMASK) != 0) {
+        shift |= ssMiddle;
+    }
+    const SDL_Keymod mods = SDL_GetModState();
+    if ((mods & KMOD_SHIFT) != 0) {
+        shift |= ssShift;
+    }
+    if ((mods & KMOD_ALT) != 0) {
+        shift |= ssAlt;
+    }
+    if ((mods & KMOD_CTRL) != 0) {
+        shift |= ssCtrl;
+    }
+    return shift;
+}
+
+void Dispatch(TForm& form, const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT:
+        form.Close();
+        break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+            form.Close();
+        } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+            form.Invalidate(TRect{0, 0, form.ClientWidth(), form.ClientHeight()});
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        form.MouseMoved(e.motion.x, e.motion.y, ShiftFrom(e.motion.state));
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT) {
+            form.MouseDown(e.button.x, e.button.y);
+        }
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT) {
+            form.MouseUp(e.button.x, e.button.y);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+uint64_t TickCountMs() {
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+TApplication::~TApplication() {
+    mainForm_.reset();
+    ui::SetEventLoopWaker(nullptr);
+    if (initialized_) {
+        TTF_Quit();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+void TApplication::Initialize() {
+    ui::BindUiThread();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        throw Exception(std::string("Cannot open the display: ") + SDL_GetError());
+    }
+    if (TTF_Init() != 0) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw Exception(std::string("Cannot start the font engine: ") + TTF_GetError());
+    }
+    initialized_ = true;
+    WakeEventType();
+    ui::SetEventLoopWaker(WakeEventLoop);
+}
+
+void TApplication::SetMainForm(std::unique_ptr<TForm> form) {
+    mainForm_ = std::move(form);
+    mainForm_->SetWindowTitle(Title);
+}
+
+void TApplication::Run() {
+    if (!mainForm_) {
+        return;
+    }
+    try {
+        mainForm_->Show();
+    } catch (const std::exception& e) {
+        ShowException(e.what());
+    }
+    while (ProcessMessages(-1)) {
+    }
+    mainForm_.reset();
+}
+
+void TApplication::Terminate() { terminated_ = true; }
+
+bool TApplication::ProcessMessages(int waitMs) {
+    TForm* form = mainForm_.get();
+    if (form == nullptr || form->Closed() || terminated_) {
+        return false;
+    }
+    // Sleep until the next event or the next due timer tick.
+    const uint64_t now = TickCountMs();
+    int64_t wait = waitMs < 0 ? 1000 : waitMs;
+    for (TTimer* t : form->Timers()) {
+        if (t->Enabled && t->dueAt != 0) {
+            wait = std::min<int64_t>(wait, t->dueAt > now ? static_cast<int64_t>(t->dueAt - now) : 0);
+        }
+    }
+    SDL_Event e;
+    int got = SDL_WaitEventTimeout(&e, static_cast<int>(wait));
+    while (got != 0) {
+        try {
+            Dispatch(*form, e);
+        } catch (const std::exception& ex) {
+            ShowException(ex.what());
+        }
+        got = SDL_PollEvent(&e);
+    }
+    ui::ServicePending();
+    FireDueTimers();
+    form->Present();
+    return !form->Closed() && !terminated_;
+}
+
+void TApplication::FireDueTimers() {
+    TForm* form = mainForm_.get();
+    const uint64_t now = TickCountMs();
+    // A copy: a handler may close the form or change the timers.
+    const std::vector<TTimer*> timers = form->Timers();
+    for (TTimer* t : timers) {
+        if (!t->Enabled || t->Interval == 0) {
+            t->dueAt = 0;
+            continue;
+        }
+        if (t->dueAt == 0) {
+            t->dueAt = now + t->Interval;
+            continue;
+        }
+        if (now < t->dueAt) {
+            continue;
+        }
+        // Keep the beat of the interval, but never make up missed ticks.
+        t->dueAt += t->Interval;
+        if (t->dueAt <= now) {
+            t->dueAt = now + t->Interval;
+        }
+        if (t->OnTimer) {
+            try {
+                t->OnTimer(t);
+            } catch (const std::exception& ex) {
+                ShowException(ex.what());
+            }
+        }
+        if (form->Closed()) {
+            return;
+        }
+    }
+}
+
+void TApplication::ShowException(const std::string& message) const {
+    std::fprintf(stderr, "%s: %s\n", Title.c_str(), message.c_str());
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        return;
+    }
+    SDL_Window* parent = nullptr;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, Title.c_str(), message.c_str(), parent);
+}
+
+}  // namespace yb

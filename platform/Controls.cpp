@@ -1,0 +1,130 @@
+#include "Controls.h"
+
+#include <SDL_ttf.h>
+
+#include <map>
+#include <utility>
+
+#include "Form.h"
+#include "SdlSurface.h"
+
+namespace yb {
+namespace {
+
+// Open fonts by (face data, pixel height); they live for the whole run.
+TTF_Font* FontFor(const TFont& font) {
+    static std::map<std::pair<const void*, int>, TTF_Font*> cache;
+    const auto key = std::make_pair(static_cast<const void*>(font.face.data()), font.pixelHeight);
+    auto found = cache.find(key);
+    if (found != cache.end()) {
+        return found->second;
+    }
+    TTF_Font* opened = nullptr;
+    if (!font.face.empty() && TTF_WasInit() != 0) {
+        SDL_RWops* rw = SDL_RWFromConstMem(font.face.data(), static_cast<int>(font.face.size()));
+        // At the library's 72 dpi a size in points is the em height in pixels.
+        opened = TTF_OpenFontRW(rw, 1, font.pixelHeight);
+    }
+    cache.emplace(key, opened);
+    return opened;
+}
+
+}  // namespace
+
+TControl::TControl(TForm& owner) : owner_(owner) {}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+    const TRect before = bounds_;
+    bounds_ = TRect{left, top, width, height};
+    Repaint(before.Union(bounds_));
+}
+
+void TControl::SetVisible(bool visible) {
+    if (visible_ == visible) {
+        return;
+    }
+    visible_ = visible;
+    Repaint(bounds_);
+}
+
+void TControl::Repaint(const TRect& area) { owner_.Invalidate(area); }
+
+void TImage::LoadPicture(std::span<const unsigned char> bmp) {
+    picture_.LoadFromMemory(bmp);
+    if (AutoSize) {
+        SetBounds(Left(), Top(), picture_.Width(), picture_.Height());
+    } else {
+        Repaint(BoundsRect());
+    }
+}
+
+void TImage::PaintOn(Surface& target, const TRect& area) {
+    if (picture_.Empty()) {
+        return;
+    }
+    const TRect clip = area.Intersect(BoundsRect());
+    if (clip.Empty()) {
+        return;
+    }
+    const SDL_Rect from{0, 0, picture_.Width(), picture_.Height()};
+    BlitKeyed(picture_.Native()->sdl, from, target.sdl, Left(), Top(), ToSdl(clip), false, {});
+}
+
+void TLabel::SetCaption(const std::string& text) {
+    caption_ = text;
+    if (AutoSize) {
+        int w = 0;
+        int h = 0;
+        if (TTF_Font* f = FontFor(Font)) {
+            TTF_SizeUTF8(f, caption_.c_str(), &w, &h);
+            h = TTF_FontHeight(f);
+        }
+        SetBounds(Left(), Top(), w, h);
+    } else {
+        Repaint(BoundsRect());
+    }
+}
+
+void TLabel::SetFontColour(TColor colour) {
+    Font.colour = colour;
+    Repaint(BoundsRect());
+}
+
+void TLabel::PaintOn(Surface& target, const TRect& area) {
+    TTF_Font* f = FontFor(Font);
+    const TRect clip = area.Intersect(BoundsRect());
+    if (f == nullptr || caption_.empty() || clip.Empty()) {
+        return;
+    }
+    const SDL_Color ink{Font.colour.r, Font.colour.g, Font.colour.b, 255};
+    SDL_Surface* text = TTF_RenderUTF8_Blended(f, caption_.c_str(), ink);
+    if (text == nullptr) {
+        return;
+    }
+    int x = Left();
+    int y = Top();
+    if (Alignment == TAlignment::Center) {
+        x += (Width() - text->w) / 2;
+        y += (Height() - TTF_FontHeight(f)) / 2;
+    }
+    const SDL_Rect sdlClip = ToSdl(clip);
+    SDL_SetClipRect(target.sdl, &sdlClip);
+    SDL_Rect to{x, y, text->w, text->h};
+    SDL_SetSurfaceBlendMode(text, SDL_BLENDMODE_BLEND);
+    SDL_BlitSurface(text, nullptr, target.sdl, &to);
+    SDL_SetClipRect(target.sdl, nullptr);
+    SDL_FreeSurface(text);
+}
+
+void TPaintBox::Draw(int x, int y, const TBitmap& bitmap) {
+    if (bitmap.Empty() || !Visible()) {
+        return;
+    }
+    Owner().DrawOnCanvas(BoundsRect(), Left() + x, Top() + y, bitmap);
+}
+
+TTimer::TTimer(TForm& owner) : owner_(owner) { owner_.TimerAdded(this); }
+
+TTimer::~TTimer() { owner_.TimerRemoved(this); }
+
+}  // namespace yb

@@ -1,0 +1,249 @@
+#include "Form.h"
+
+#include <algorithm>
+
+#include "SdlSurface.h"
+#include "WindowShape.h"
+
+namespace yb {
+
+struct TForm::Native {
+    SDL_Window* window = nullptr;
+    std::unique_ptr<Surface> canvas;  // the composed client area
+    // A move the program makes itself, where no window manager took it.
+    bool selfMoving = false;
+    int grabX = 0;
+    int grabY = 0;
+    int startLeft = 0;
+    int startTop = 0;
+    ~Native() {
+        if (window != nullptr) {
+            SDL_DestroyWindow(window);
+        }
+    }
+};
+
+namespace {
+
+SDL_HitTestResult HitTest(SDL_Window*, const SDL_Point* at, void* data) {
+    auto* form = static_cast<TForm*>(data);
+    return form->PressStartsMove(at->x, at->y) ? SDL_HITTEST_DRAGGABLE : SDL_HITTEST_NORMAL;
+}
+
+// At most this many separate areas wait for the screen; past it they merge.
+constexpr size_t kMaxDirty = 8;
+
+}  // namespace
+
+TForm::TForm(int left, int top, int clientWidth, int clientHeight)
+    : width_(clientWidth), height_(clientHeight), native_(std::make_unique<Native>()) {
+    native_->window = SDL_CreateWindow("", left, top, clientWidth, clientHeight,
+                                       SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+    if (native_->window == nullptr) {
+        throw Exception(SDL_GetError());
+    }
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, clientWidth, clientHeight, 32, kPixelFormat);
+    if (canvas == nullptr) {
+        throw Exception(SDL_GetError());
+    }
+    native_->canvas = std::make_unique<Surface>(canvas);
+    SDL_FillRect(canvas, nullptr, 0);
+    SDL_SetWindowHitTest(native_->window, HitTest, this);
+}
+
+TForm::~TForm() {
+    // Components go first, the newest first, while the window still exists.
+    while (!components_.empty()) {
+        components_.pop_back();
+    }
+}
+
+void TForm::Adopt(std::unique_ptr<TComponent> component) {
+    if (auto* control = dynamic_cast<TControl*>(component.get())) {
+        controls_.push_back(control);
+    }
+    components_.push_back(std::move(component));
+}
+
+void TForm::SetWindowTitle(const std::string& title) { SDL_SetWindowTitle(native_->window, title.c_str()); }
+
+void TForm::SetIcon(std::span<const unsigned char> bmp) {
+    TBitmap icon;
+    icon.LoadFromMemory(bmp);
+    if (!icon.Empty()) {
+        SDL_SetWindowIcon(native_->window, icon.Native()->sdl);
+    }
+}
+
+void TForm::Show() {
+    if (OnShow) {
+        OnShow(this);
+    }
+    SDL_ShowWindow(native_->window);
+    Invalidate(TRect{0, 0, width_, height_});
+    Present();
+}
+
+void TForm::Close() {
+    if (closed_) {
+        return;
+    }
+    TCloseAction action = TCloseAction::caFree;
+    if (OnClose) {
+        OnClose(this, action);
+    }
+    if (action == TCloseAction::caNone) {
+        return;
+    }
+    closed_ = true;
+    SDL_HideWindow(native_->window);
+}
+
+bool TForm::SetColourKey(TColor key) {
+    shape_ = WindowShape::For(native_->window, key);
+    if (!shape_) {
+        return false;
+    }
+    shape_->Reset(native_->canvas->sdl);
+    return true;
+}
+
+void TForm::StartMove() {
+    if (probingMove_) {
+        moveRequested_ = true;
+        return;
+    }
+    // No window manager took the press: follow the mouse ourselves.
+    Native& n = *native_;
+    n.selfMoving = true;
+    SDL_GetGlobalMouseState(&n.grabX, &n.grabY);
+    SDL_GetWindowPosition(n.window, &n.startLeft, &n.startTop);
+}
+
+TRect TForm::ScreenBounds() const {
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(native_->window, &x, &y);
+    return TRect{x, y, width_, height_};
+}
+
+Surface& TForm::Canvas() const { return *native_->canvas; }
+
+void TForm::Invalidate(const TRect& area) {
+    const TRect clipped = area.Intersect(TRect{0, 0, width_, height_});
+    if (clipped.Empty()) {
+        return;
+    }
+    for (TControl* c : controls_) {
+        if (c->Visible() && !c->BoundsRect().Intersect(clipped).Empty()) {
+            c->PaintOn(Canvas(), clipped);
+        }
+    }
+    MarkDirty(clipped);
+}
+
+void TForm::DrawOnCanvas(const TRect& clip, int x, int y, const TBitmap& bitmap) {
+    const TRect area = clip.Intersect(TRect{0, 0, width_, height_});
+    if (area.Empty() || bitmap.Empty()) {
+        return;
+    }
+    const SDL_Rect from{0, 0, bitmap.Width(), bitmap.Height()};
+    BlitKeyed(bitmap.Native()->sdl, from, Canvas().sdl, x, y, ToSdl(area), bitmap.Transparent(),
+              bitmap.TransparentColor());
+    MarkDirty(area);
+}
+
+void TForm::MarkDirty(const TRect& area) {
+    for (TRect& d : dirty_) {
+        if (!d.Intersect(area).Empty() || d.Union(area) == d) {
+            d = d.Union(area);
+            return;
+        }
+    }
+    if (dirty_.size() == kMaxDirty) {
+        dirty_.back() = dirty_.back().Union(area);
+    } else {
+        dirty_.push_back(area);
+    }
+}
+
+void TForm::Present() {
+    if (dirty_.empty()) {
+        return;
+    }
+    SDL_Surface* screen = SDL_GetWindowSurface(native_->window);
+    if (screen != nullptr) {
+        std::vector<SDL_Rect> rects;
+        for (const TRect& d : dirty_) {
+            SDL_Rect r = ToSdl(d);
+            SDL_Rect to = r;
+            SDL_SetSurfaceBlendMode(native_->canvas->sdl, SDL_BLENDMODE_NONE);
+            SDL_BlitSurface(native_->canvas->sdl, &r, screen, &to);
+            rects.push_back(r);
+        }
+        SDL_UpdateWindowSurfaceRects(native_->window, rects.data(), static_cast<int>(rects.size()));
+    }
+    if (shape_) {
+        shape_->Update(native_->canvas->sdl, dirty_);
+    }
+    dirty_.clear();
+}
+
+TColor TForm::PixelAt(int x, int y) const { return ReadPixel(native_->canvas->sdl, x, y); }
+
+TControl* TForm::ControlAt(int x, int y) const {
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+        if ((*it)->Visible() && (*it)->BoundsRect().Contains(x, y)) {
+            return *it;
+        }
+    }
+    return nullptr;
+}
+
+void TForm::MouseMoved(int x, int y, TShiftState shift) {
+    Native& n = *native_;
+    if (n.selfMoving) {
+        int gx = 0;
+        int gy = 0;
+        SDL_GetGlobalMouseState(&gx, &gy);
+        SDL_SetWindowPosition(n.window, n.startLeft + gx - n.grabX, n.startTop + gy - n.grabY);
+        return;
+    }
+    TControl* c = ControlAt(x, y);
+    if (c != nullptr && c->OnMouseMove) {
+        c->OnMouseMove(c, shift, x - c->Left(), y - c->Top());
+    }
+}
+
+void TForm::MouseDown(int x, int y) { pressed_ = ControlAt(x, y); }
+
+void TForm::MouseUp(int x, int y) {
+    native_->selfMoving = false;
+    TControl* pressed = pressed_;
+    pressed_ = nullptr;
+    if (pressed != nullptr && pressed->Visible() && pressed->BoundsRect().Contains(x, y) && pressed->OnClick) {
+        pressed->OnClick(pressed);
+    }
+}
+
+bool TForm::PressStartsMove(int x, int y) {
+    TControl* c = ControlAt(x, y);
+    if (c == nullptr || !c->OnMouseMove) {
+        return false;
+    }
+    probingMove_ = true;
+    moveRequested_ = false;
+    try {
+        c->OnMouseMove(c, ssLeft, x - c->Left(), y - c->Top());
+    } catch (...) {
+        moveRequested_ = false;
+    }
+    probingMove_ = false;
+    return moveRequested_;
+}
+
+void TForm::TimerAdded(TTimer* timer) { timers_.push_back(timer); }
+
+void TForm::TimerRemoved(TTimer* timer) { std::erase(timers_, timer); }
+
+}  // namespace yb

@@ -1,0 +1,111 @@
+// A top-level window without border or caption, with its stack of controls.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Controls.h"
+#include "Graphics.h"
+
+namespace yb {
+
+class WindowShape;
+
+enum class TCloseAction { caNone, caHide, caFree };
+using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
+
+class TForm : public TComponent {
+public:
+    // Creates the native window, hidden, at a screen position.
+    TForm(int left, int top, int clientWidth, int clientHeight);
+    ~TForm() override;
+
+    int ClientWidth() const { return width_; }
+    int ClientHeight() const { return height_; }
+
+    std::string Caption;  // the form's own caption, drawn nowhere
+    void SetWindowTitle(const std::string& title);
+    void SetIcon(std::span<const unsigned char> bmp);
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnShow;
+    TCloseEvent OnClose;
+
+    // Components are made here and live as long as the form; controls stack
+    // in the order they are made.
+    template <class T>
+    T* Make(const std::string& name) {
+        auto owned = std::make_unique<T>(*this);
+        T* raw = owned.get();
+        raw->Name = name;
+        Adopt(std::move(owned));
+        return raw;
+    }
+
+    // Raises OnShow, then maps the window on the screen.
+    void Show();
+    // Raises OnClose; unless the handler says caNone, the window goes and
+    // the event loop ends.
+    void Close();
+    bool Closed() const { return closed_; }
+
+    // Makes every pixel of `key` see-through and click-through. Returns
+    // false, changing nothing, where the display cannot shape windows.
+    bool SetColourKey(TColor key);
+
+    // Starts a move of the window by the mouse, as if its caption had been
+    // pressed; the window follows the mouse until the button is released.
+    void StartMove();
+
+    // Screen position of the window's client area.
+    TRect ScreenBounds() const;
+
+    // Recomposes `area` from the controls and marks it for the screen.
+    void Invalidate(const TRect& area);
+    // Draws `bitmap` at (x, y) (form coordinates) within `clip`, honouring
+    // its transparency, and marks the area for the screen.
+    void DrawOnCanvas(const TRect& clip, int x, int y, const TBitmap& bitmap);
+    // Puts every changed area on the screen and updates the shape.
+    void Present();
+
+    // What the window shows at (x, y), as composed in memory.
+    TColor PixelAt(int x, int y) const;
+
+    // The topmost visible control at (x, y), or null.
+    TControl* ControlAt(int x, int y) const;
+    const std::vector<TControl*>& Controls() const { return controls_; }
+    const std::vector<TTimer*>& Timers() const { return timers_; }
+
+    // The event loop's side: mouse input in client coordinates.
+    void MouseMoved(int x, int y, TShiftState shift);
+    void MouseDown(int x, int y);
+    void MouseUp(int x, int y);
+    // Asked when the left button goes down: does this spot move the window?
+    bool PressStartsMove(int x, int y);
+    void TimerAdded(TTimer* timer);
+    void TimerRemoved(TTimer* timer);
+    struct Native;
+    Native& Window() const { return *native_; }
+
+private:
+    void Adopt(std::unique_ptr<TComponent> component);
+    Surface& Canvas() const;
+    void MarkDirty(const TRect& area);
+
+    int width_;
+    int height_;
+    std::unique_ptr<Native> native_;
+    std::unique_ptr<WindowShape> shape_;
+    std::vector<std::unique_ptr<TComponent>> components_;
+    std::vector<TControl*> controls_;
+    std::vector<TTimer*> timers_;
+    std::vector<TRect> dirty_;
+    TControl* pressed_ = nullptr;
+    bool closed_ = false;
+    bool probingMove_ = false;
+    bool moveRequested_ = false;
+};
+
+}  // namespace yb

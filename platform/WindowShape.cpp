@@ -1,0 +1,103 @@
+#include "WindowShape.h"
+
+#include <SDL_syswm.h>
+#include <algorithm>
+#include <X11/Xlib.h>
+
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
+
+namespace yb {
+
+std::unique_ptr<WindowShape> WindowShape::For(SDL_Window* window, TColor key) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return nullptr;
+    }
+    int eventBase = 0;
+    int errorBase = 0;
+    if (!XShapeQueryExtension(info.info.x11.display, &eventBase, &errorBase)) {
+        return nullptr;
+    }
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    return std::unique_ptr<WindowShape>(new WindowShape(info.info.x11.display, info.info.x11.window, key, w, h));
+}
+
+WindowShape::WindowShape(void* display, unsigned long window, TColor key, int width, int height)
+    : display_(display), window_(window), key_(key), width_(width), rows_(static_cast<size_t>(height)) {}
+
+WindowShape::~WindowShape() = default;
+
+bool WindowShape::ScanRow(const SDL_Surface* canvas, int y) {
+    const Uint32 keyValue = SDL_MapRGB(canvas->format, key_.r, key_.g, key_.b) & 0x00FFFFFFu;
+    const auto* pixels = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(canvas->pixels) + y * canvas->pitch);
+    std::vector<Run> runs;
+    int x = 0;
+    while (x < width_) {
+        while (x < width_ && (pixels[x] & 0x00FFFFFFu) == keyValue) {
+            ++x;
+        }
+        const int start = x;
+        while (x < width_ && (pixels[x] & 0x00FFFFFFu) != keyValue) {
+            ++x;
+        }
+        if (x > start) {
+            runs.push_back(Run{static_cast<short>(start), static_cast<short>(x - start)});
+        }
+    }
+    std::vector<Run>& row = rows_[static_cast<size_t>(y)];
+    if (runs == row) {
+        return false;
+    }
+    row = std::move(runs);
+    return true;
+}
+
+void WindowShape::Update(const SDL_Surface* canvas, const std::vector<TRect>& changed) {
+    bool differs = false;
+    const int height = static_cast<int>(rows_.size());
+    for (const TRect& r : changed) {
+        for (int y = std::max(0, r.top); y < std::min(height, r.Bottom()); ++y) {
+            differs = ScanRow(canvas, y) || differs;
+        }
+    }
+    if (differs) {
+        Send();
+    }
+}
+
+void WindowShape::Reset(const SDL_Surface* canvas) {
+    for (int y = 0; y < static_cast<int>(rows_.size()); ++y) {
+        ScanRow(canvas, y);
+    }
+    Send();
+}
+
+void WindowShape::Send() {
+    // Rows with the same runs one under another become one rectangle, so a
+    // window that is opaque from some row down costs a single rectangle.
+    std::vector<XRectangle> rects;
+    const int height = static_cast<int>(rows_.size());
+    int y = 0;
+    while (y < height) {
+        int end = y + 1;
+        while (end < height && rows_[static_cast<size_t>(end)] == rows_[static_cast<size_t>(y)]) {
+            ++end;
+        }
+        for (const Run& run : rows_[static_cast<size_t>(y)]) {
+            rects.push_back(XRectangle{run.x, static_cast<short>(y), static_cast<unsigned short>(run.width),
+                                       static_cast<unsigned short>(end - y)});
+        }
+        y = end;
+    }
+    auto* display = static_cast<Display*>(display_);
+    XShapeCombineRectangles(display, window_, ShapeBounding, 0, 0, rects.data(), static_cast<int>(rects.size()),
+                            ShapeSet, YXBanded);
+    XFlush(display);
+    ++sends_;
+}
+
+}  // namespace yb

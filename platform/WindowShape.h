@@ -1,0 +1,50 @@
+// Private to platform/: the colour-key shape of a window, kept with the X
+// shape extension. Only rows that changed are rescanned, and the shape goes
+// to the X server only when the set of see-through pixels changed.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <vector>
+
+#include "Graphics.h"
+
+namespace yb {
+
+class WindowShape {
+public:
+    // Null where the window is not on an X display with the shape
+    // extension (a native Wayland session, say).
+    static std::unique_ptr<WindowShape> For(SDL_Window* window, TColor key);
+    ~WindowShape();
+
+    // Rescans rows top to top + height - 1 of `canvas` and sends the new
+    // shape if it changed.
+    void Update(const SDL_Surface* canvas, const std::vector<TRect>& changed);
+
+    // Rescans every row and sends the shape.
+    void Reset(const SDL_Surface* canvas);
+
+    int Sends() const { return sends_; }
+
+private:
+    struct Run {
+        short x;
+        short width;
+        friend bool operator==(const Run&, const Run&) = default;
+    };
+
+    WindowShape(void* display, unsigned long window, TColor key, int width, int height);
+    bool ScanRow(const SDL_Surface* canvas, int y);
+    void Send();
+
+    void* display_;
+    unsigned long window_;
+    TColor key_;
+    int width_;
+    std::vector<std::vector<Run>> rows_;  // opaque runs of each row
+    int sends_ = 0;
+};
+
+}  // namespace yb

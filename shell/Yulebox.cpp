@@ -1,0 +1,81 @@
+#include "Yulebox.h"
+
+#include <ctime>
+
+#include "Resources.h"
+#include "SpriteLoader.h"
+
+namespace yb {
+
+TYulebox::TYulebox() : TForm(286, 134, 658, 655) {
+    Caption = "Yulebox";
+    OnCreate = [this](TObject* s) { FormCreate(s); };
+    OnShow = [this](TObject* s) { FormShow(s); };
+    OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
+    SetIcon(FindResource("MAINICON"));
+    BuildLayout();
+
+    ScrollOffset = 0;
+    ScrollPos = 1;
+    ScrollStrip = std::make_unique<TBitmap>();
+    ScrollStrip->SetSize(ScrollYta->Width() + 64, ScrollYta->Height() + 64);
+    StripDirty = true;
+    random_.seed(static_cast<std::mt19937::result_type>(std::time(nullptr)));
+    CurrentSong = -1;
+    RandomSongCount = 5;
+    LoadSprites();
+    ProcessionX = ClientWidth();
+    SnowmanStep = 0;
+    WalkerPhase1 = 0;
+    WalkerPhase2 = 2;
+    WalkerPhase3 = 1;
+    // The layout names a system colour for Title that is never seen; the
+    // constructor sets the real one.
+    Title->SetFontColour(TColor{75, 81, 122});
+
+    // The form's OnCreate runs once the constructor's own work is done.
+    OnCreate(this);
+}
+
+TYulebox::~TYulebox() {
+    ScrollStrip.reset();
+    SledSprite.reset();
+    SnowmanHead.reset();
+    WalkerFrame1.reset();
+    WalkerFrame2.reset();
+    WalkerFrame3.reset();
+}
+
+void TYulebox::LoadSprites() {
+    SledSprite = LoadResourceBitmap("IDR_KALKE");
+    SnowmanHead = LoadResourceBitmap("IDR_SNOGUBBEHUVUD");
+    WalkerFrame1 = LoadResourceBitmap("IDR_TOMTESTEG1");
+    WalkerFrame2 = LoadResourceBitmap("IDR_TOMTESTEG2");
+    WalkerFrame3 = LoadResourceBitmap("IDR_TOMTESTEG3");
+}
+
+void TYulebox::FormCreate(TObject*) {
+    // Where the display cannot shape windows the window stays an opaque
+    // rectangle, band included, and nothing is reported.
+    colourKeyApplied_ = SetColourKey(ColourKey);
+}
+
+void TYulebox::FormShow(TObject*) {}
+
+void TYulebox::FormClose(TObject*, TCloseAction&) {}
+
+void TYulebox::CloseRectClick(TObject*) { Close(); }
+
+void TYulebox::BackgroundMouseMove(TObject*, TShiftState shift, int, int) {
+    if ((shift & ssLeft) != 0) {
+        StartMove();
+    }
+}
+
+void TYulebox::MusikStartClick(TObject*) {}
+
+void TYulebox::AnimerarTimer(TObject*) {}
+
+void TYulebox::SnogubbeTimer(TObject*) {}
+
+}  // namespace yb

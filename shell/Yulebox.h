@@ -1,0 +1,95 @@
+// The disk's one window: its fixed layout of pictures, labels, paint boxes
+// and timers, and its life from construction to destruction.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <random>
+
+#include "platform/Controls.h"
+#include "platform/Form.h"
+
+namespace yb {
+
+inline constexpr TColor ColourKey{50, 57, 71};
+
+class TYulebox : public TForm {
+public:
+    TYulebox();
+    ~TYulebox() override;
+
+    // Layout, in creation order, which is also the stacking order.
+    TImage* Background = nullptr;
+    TImage* Song1_Down = nullptr;
+    TImage* CloseRect = nullptr;
+    TImage* Kula1 = nullptr;
+    TImage* Kula2 = nullptr;
+    TImage* Kula3 = nullptr;
+    TImage* Song1_Up = nullptr;
+    TLabel* Song1_Text = nullptr;
+    TImage* Song2_Down = nullptr;
+    TImage* Song2_Up = nullptr;
+    TLabel* Song2_Text = nullptr;
+    TImage* Song3_Down = nullptr;
+    TImage* Song3_Up = nullptr;
+    TLabel* Song3_Text = nullptr;
+    TImage* Song4_Down = nullptr;
+    TImage* Song4_Up = nullptr;
+    TLabel* Song4_Text = nullptr;
+    TLabel* Title = nullptr;
+    TImage* Song5_Down = nullptr;
+    TImage* Song5_Up = nullptr;
+    TLabel* Song5_Text = nullptr;
+    TImage* ScrollText = nullptr;
+    TPaintBox* ScrollYta = nullptr;
+    TImage* Song6_Down = nullptr;
+    TImage* Song6_Up = nullptr;
+    TLabel* Song6_Text = nullptr;
+    TImage* TomteBorder = nullptr;
+    TPaintBox* TomteDraw = nullptr;
+    TTimer* Animerar = nullptr;
+    TTimer* Snogubbe = nullptr;
+
+    // Handlers bound by the layout.
+    void FormCreate(TObject* sender);
+    void FormShow(TObject* sender);
+    void FormClose(TObject* sender, TCloseAction& action);
+    void CloseRectClick(TObject* sender);
+    void BackgroundMouseMove(TObject* sender, TShiftState shift, int x, int y);
+    void MusikStartClick(TObject* sender);
+    void AnimerarTimer(TObject* sender);
+    void SnogubbeTimer(TObject* sender);
+
+    TImage* SongUp(int n) const;  // Song<n>_Up, n = 1 to 6
+
+    // Fields, in the order the window declares them.
+    int32_t ScrollOffset = 0;
+    size_t ScrollPos = 1;
+    std::unique_ptr<TBitmap> ScrollStrip;
+    bool StripDirty = true;
+    int32_t CurrentSong = -1;
+    int32_t RandomSongCount = 5;
+    int32_t SongLength = 0;
+    std::unique_ptr<TBitmap> SledSprite;
+    std::unique_ptr<TBitmap> SnowmanHead;
+    std::unique_ptr<TBitmap> WalkerFrame1;
+    std::unique_ptr<TBitmap> WalkerFrame2;
+    std::unique_ptr<TBitmap> WalkerFrame3;
+    int32_t ProcessionX = 0;
+    int32_t SnowmanStep = 0;
+    int32_t WalkerPhase1 = 0;
+    int32_t WalkerPhase2 = 0;
+    int32_t WalkerPhase3 = 0;
+
+    // Whether the colour key took effect (false: an opaque rectangle).
+    bool ColourKeyApplied() const { return colourKeyApplied_; }
+
+private:
+    void BuildLayout();
+    void LoadSprites();
+
+    std::mt19937 random_;
+    bool colourKeyApplied_ = false;
+};
+
+}  // namespace yb

@@ -1,0 +1,25 @@
+// Yulebox: a winter-holiday music disk.
+#include <exception>
+#include <memory>
+
+#include "Yulebox.h"
+#include "platform/Application.h"
+
+int main(int, char**) {
+    yb::TApplication application;
+    try {
+        application.Initialize();
+        application.Title = "Kvarlo - Yulebox 2004";
+        application.SetMainForm(std::make_unique<yb::TYulebox>());
+        application.Run();
+    } catch (const std::exception& e) {
+        // A failed start-up is a failure: status 1, not the 0 of a normal
+        // close, so that scripts and desktops can tell.
+        application.ShowException(e.what());
+        return 1;
+    } catch (...) {
+        application.ShowException("");
+        return 1;
+    }
+    return 0;
+}
