@@ -7,7 +7,10 @@
 
 namespace yb {
 
-TYulebox::TYulebox() : TForm(286, 134, 658, 655) {
+TYulebox::TYulebox(MusicOutputs outputs)
+    : TForm(286, 134, 658, 655),
+      audioLayer_(outputs.audioLayer ? std::move(outputs.audioLayer) : std::make_unique<DeviceAudioLayer>()),
+      modStream_(*audioLayer_) {
     Caption = "Yulebox";
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnShow = [this](TObject* s) { FormShow(s); };
@@ -29,6 +32,8 @@ TYulebox::TYulebox() : TForm(286, 134, 658, 655) {
     WalkerPhase1 = 0;
     WalkerPhase2 = 2;
     WalkerPhase3 = 1;
+    Player = outputs.sidDriver ? std::make_unique<SidPlayer>(std::move(outputs.sidDriver))
+                               : std::make_unique<SidPlayer>();
     // The layout names a system colour for Title that is never seen; the
     // constructor sets the real one.
     Title->SetFontColour(TColor{75, 81, 122});
@@ -38,6 +43,9 @@ TYulebox::TYulebox() : TForm(286, 134, 658, 655) {
 }
 
 TYulebox::~TYulebox() {
+    // After FormClose this finds nothing playing.
+    StopAllMusic();
+    Player.reset();
     ScrollStrip.reset();
     SledSprite.reset();
     SnowmanHead.reset();
@@ -60,9 +68,9 @@ void TYulebox::FormCreate(TObject*) {
     colourKeyApplied_ = SetColourKey(ColourKey);
 }
 
-void TYulebox::FormShow(TObject*) {}
+void TYulebox::FormShow(TObject*) { SelectSong(PickRandomSong()); }
 
-void TYulebox::FormClose(TObject*, TCloseAction&) {}
+void TYulebox::FormClose(TObject*, TCloseAction&) { StopAllMusic(); }
 
 void TYulebox::CloseRectClick(TObject*) { Close(); }
 
@@ -71,8 +79,6 @@ void TYulebox::BackgroundMouseMove(TObject*, TShiftState shift, int, int) {
         StartMove();
     }
 }
-
-void TYulebox::MusikStartClick(TObject*) {}
 
 void TYulebox::AnimerarTimer(TObject*) {}
 

@@ -6,6 +6,9 @@
 #include <memory>
 #include <random>
 
+#include "playback/AudioLayer.h"
+#include "playback/ModStreamPlayer.h"
+#include "playback/SidPlayer.h"
 #include "platform/Controls.h"
 #include "platform/Form.h"
 
@@ -13,9 +16,16 @@ namespace yb {
 
 inline constexpr TColor ColourKey{50, 57, 71};
 
+// What the window plays its tunes through. Left empty, the window makes
+// the real ones; tests hand in instrumented stand-ins.
+struct MusicOutputs {
+    SidPlayer::DriverFactory sidDriver;
+    std::unique_ptr<AudioLayer> audioLayer;
+};
+
 class TYulebox : public TForm {
 public:
-    TYulebox();
+    explicit TYulebox(MusicOutputs outputs = {});
     ~TYulebox() override;
 
     // Layout, in creation order, which is also the stacking order.
@@ -62,7 +72,25 @@ public:
 
     TImage* SongUp(int n) const;  // Song<n>_Up, n = 1 to 6
 
-    // Fields, in the order the window declares them.
+    // Choosing a tune. Every switch passes through silence.
+    void SelectSong(int32_t number);
+    void StopAllMusic();
+    int32_t PickRandomSong();
+    void StartSidSong(const char* resourceName);
+    void StopSidSong();
+
+    // The stream and the module, through the audio layer.
+    void PlayStream(const char* resourceName) { modStream_.PlayStream(resourceName); }
+    void PlayModule(const char* resourceName) { modStream_.PlayModule(resourceName); }
+    void StopStream() { modStream_.StopStream(); }
+    void StopModule() { modStream_.StopModule(); }
+    uint32_t StreamHandle() const { return modStream_.StreamHandle; }
+    uint32_t ModuleHandle() const { return modStream_.ModuleHandle; }
+
+    // Fields, in the order the window declares them. The stream's and the
+    // module's handles live in the player that owns them (StreamHandle(),
+    // ModuleHandle()).
+    std::unique_ptr<SidPlayer> Player;
     int32_t ScrollOffset = 0;
     size_t ScrollPos = 1;
     std::unique_ptr<TBitmap> ScrollStrip;
@@ -88,6 +116,8 @@ private:
     void BuildLayout();
     void LoadSprites();
 
+    std::unique_ptr<AudioLayer> audioLayer_;
+    ModStreamPlayer modStream_;
     std::mt19937 random_;
     bool colourKeyApplied_ = false;
 };

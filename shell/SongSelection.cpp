@@ -1,0 +1,75 @@
+// Choosing a tune: the song buttons, the start-up pick, and the stops that
+// keep two engines from ever sounding together.
+#include "SongTable.h"
+#include "Yulebox.h"
+
+namespace yb {
+
+void TYulebox::MusikStartClick(TObject* sender) { SelectSong(static_cast<TComponent*>(sender)->Tag); }
+
+void TYulebox::SelectSong(int32_t number) {
+    StopAllMusic();
+    for (int n = 1; n <= kSongCount; ++n) {
+        SongUp(n)->SetVisible(true);
+    }
+    const SongEntry* song = FindSong(number);
+    if (song != nullptr) {
+        SongLength = song->lengthSeconds;
+        SongUp(number)->SetVisible(false);
+        Title->SetCaption(song->nowPlaying);
+    }
+    // A number outside the table is remembered all the same, and plays nothing.
+    CurrentSong = number;
+    if (song == nullptr) {
+        return;
+    }
+    switch (song->kind) {
+    case SongKind::Sid:
+        StartSidSong(song->resource);
+        break;
+    case SongKind::Stream:
+        PlayStream(song->resource);
+        break;
+    case SongKind::Module:
+        PlayModule(song->resource);
+        break;
+    }
+}
+
+void TYulebox::StopAllMusic() {
+    StopSidSong();
+    StopStream();
+    StopModule();
+}
+
+int32_t TYulebox::PickRandomSong() {
+    const int32_t n = RandomSongCount;
+    auto draw = [&]() -> int32_t {
+        return n <= 0 ? 0 : std::uniform_int_distribution<int32_t>(0, n - 1)(random_);
+    };
+    int32_t r = draw();
+    // Never the song that plays now. With fewer than two songs to draw
+    // from there is no other to find, so the draw stands.
+    while (n > 1 && r + 1 == CurrentSong) {
+        r = draw();
+    }
+    return r + 1;
+}
+
+void TYulebox::StartSidSong(const char* resourceName) {
+    Player->StartSong(resourceName, static_cast<uint32_t>(SongLength));
+    Player->Resume();
+}
+
+void TYulebox::StopSidSong() {
+    if (Player->IsPlaying()) {
+        Player->RequestStop();
+        // Returns once the worker has closed its sound output.
+        Player->WaitUntilIdle();
+    }
+    if (!Player->Suspended()) {
+        Player->Suspend();
+    }
+}
+
+}  // namespace yb

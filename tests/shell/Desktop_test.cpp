@@ -1,0 +1,168 @@
+// The disk on a real X server with a real window manager, driven as a
+// person would: look at it, drag it, click it.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "Desktop.h"
+#include "Resources.h"
+#include "platform/Graphics.h"
+
+namespace yb {
+namespace {
+
+using namespace std::chrono_literals;
+using test::Desktop;
+
+constexpr test::Rgb kWhite{255, 255, 255};
+constexpr TColor kKey{50, 57, 71};
+
+class OnTheDesktop : public testing::Test {
+protected:
+    static void SetUpTestSuite() { desk_ = new Desktop; }
+    static void TearDownTestSuite() {
+        delete desk_;
+        desk_ = nullptr;
+    }
+
+    void SetUp() override {
+        if (!desk_->Ok()) {
+            GTEST_SKIP() << "no Xvfb/openbox here";
+        }
+        auto env = desk_->Env();
+        env["SDL_AUDIODRIVER"] = "dummy";
+        app_ = std::make_unique<test::Child>(std::vector<std::string>{YULEBOX_EXE}, env);
+        id_ = desk_->FindWindow("Kvarlo - Yulebox 2004", 10s);
+        ASSERT_FALSE(id_.empty()) << "the window never showed";
+        std::this_thread::sleep_for(300ms);  // let the first paint land
+    }
+
+    void TearDown() override { app_.reset(); }
+
+    Desktop::Geometry Where() const { return desk_->WindowGeometry(id_); }
+
+    // The id of the top-level window under the pointer at (x, y).
+    std::string WindowUnder(int x, int y) const {
+        desk_->MoveMouse(x, y);
+        std::istringstream shell(desk_->Run({"xdotool", "getmouselocation", "--shell"}));
+        std::string line;
+        while (std::getline(shell, line)) {
+            if (line.rfind("WINDOW=", 0) == 0) {
+                return line.substr(7);
+            }
+        }
+        return {};
+    }
+
+    static Desktop* desk_;
+    std::unique_ptr<test::Child> app_;
+    std::string id_;
+};
+Desktop* OnTheDesktop::desk_ = nullptr;
+
+TEST_F(OnTheDesktop, OpensAtItsPlaceWithItsSizeAndTitle) {
+    const auto g = Where();
+    EXPECT_EQ(g.x, 286);
+    EXPECT_EQ(g.y, 134);
+    EXPECT_EQ(g.width, 658);
+    EXPECT_EQ(g.height, 655);
+    EXPECT_NE(desk_->Run({"xdotool", "getwindowname", id_}).find("Kvarlo - Yulebox 2004"), std::string::npos);
+}
+
+TEST_F(OnTheDesktop, TheDesktopShowsThroughTheKeyColourAndNowhereBelowTheBand) {
+    TBitmap background;
+    background.LoadFromMemory(FindResource("TYULEBOX_BACKGROUND"));
+    const auto g = Where();
+    const auto shot = desk_->Shot();
+    ASSERT_GT(shot.width, 0);
+    int seeThrough = 0;
+    for (int y = 0; y < 42; ++y) {
+        for (int x = 0; x < 658; ++x) {
+            if (background.Pixel(x, y) == kKey) {
+                ASSERT_EQ(shot.At(g.x + x, g.y + y), kWhite) << x << "," << y;
+                ++seeThrough;
+            }
+        }
+    }
+    EXPECT_GT(seeThrough, 20000);
+    // From row 42 down the window is opaque: wherever no control covers
+    // the background, the screen shows the background picture itself.
+    const TRect covered[] = {{420, 100, 180, 260}, {25, 44, 440, 24}, {144, 174, 15, 16},
+                             {56, 257, 13, 14},    {330, 335, 23, 24}, {4, 616, 649, 32}};
+    for (int y = 42; y < 655; ++y) {
+        for (int x = 0; x < 658; ++x) {
+            bool skip = false;
+            for (const TRect& r : covered) {
+                skip = skip || r.Contains(x, y);
+            }
+            if (skip) {
+                continue;
+            }
+            const TColor want = background.Pixel(x, y);
+            ASSERT_EQ(shot.At(g.x + x, g.y + y), (test::Rgb{want.r, want.g, want.b})) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(OnTheDesktop, ClicksFallThroughOnlyWhereTheWindowIsSeeThrough) {
+    TBitmap background;
+    background.LoadFromMemory(FindResource("TYULEBOX_BACKGROUND"));
+    ASSERT_EQ(background.Pixel(300, 10), kKey);
+    const auto g = Where();
+    EXPECT_NE(WindowUnder(g.x + 300, g.y + 10), id_);
+    EXPECT_EQ(WindowUnder(g.x + 300, g.y + 100), id_);
+}
+
+struct DragCase {
+    const char* what;
+    int x, y;     // where the press lands, client coordinates
+    int dx, dy;   // how far the mouse moves while held
+    int button;
+    bool moves;
+};
+
+class Dragging : public OnTheDesktop, public testing::WithParamInterface<DragCase> {};
+
+TEST_P(Dragging, MovesTheWindowOnlyFromTheBackgroundTitleAndScroller) {
+    const DragCase& c = GetParam();
+    const auto before = Where();
+    desk_->Drag(before.x + c.x, before.y + c.y, before.x + c.x + c.dx, before.y + c.y + c.dy, c.button);
+    std::this_thread::sleep_for(200ms);
+    const auto after = Where();
+    if (c.moves) {
+        EXPECT_EQ(after.x, before.x + c.dx);
+        EXPECT_EQ(after.y, before.y + c.dy);
+    } else {
+        EXPECT_EQ(after.x, before.x);
+        EXPECT_EQ(after.y, before.y);
+    }
+    EXPECT_TRUE(app_->Running()) << "the drag must not close the window";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FromEachPlace, Dragging,
+    testing::Values(DragCase{"background", 200, 450, 60, 40, 1, true}, DragCase{"title", 35, 52, -50, 30, 1, true},
+                    DragCase{"scroller", 300, 630, 40, -60, 1, true},
+                    DragCase{"songbutton", 500, 115, 60, 40, 1, false},
+                    DragCase{"ornament", 151, 181, 60, 40, 1, false},
+                    DragCase{"closespot", 638, 50, 60, 40, 1, false},
+                    DragCase{"topband", 52, 35, 60, 40, 1, false},
+                    DragCase{"nomovement", 200, 450, 0, 0, 1, false},
+                    DragCase{"rightbutton", 200, 450, 60, 40, 3, false}),
+    [](const testing::TestParamInfo<DragCase>& p) { return std::string(p.param.what); });
+
+TEST_F(OnTheDesktop, TheCloseSpotEndsTheProgramWithStatusZero) {
+    const auto g = Where();
+    desk_->Click(g.x + 640, g.y + 52);
+    EXPECT_EQ(app_->WaitExit(10s), 0);
+}
+
+TEST(StartUp, WithoutADisplayFailsWithStatusOne) {
+    test::Child app({YULEBOX_EXE}, {{"DISPLAY", ":31999"}, {"SDL_VIDEODRIVER", "x11"}});
+    EXPECT_EQ(app.WaitExit(20s), 1);
+}
+
+}  // namespace
+}  // namespace yb

@@ -1,0 +1,151 @@
+// The main window built on SDL's dummy video driver: its layout, fields and
+// the picture it composes, without a display.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "Yulebox.h"
+#include "platform/Application.h"
+
+namespace yb {
+namespace {
+
+class Window : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        app_ = new TApplication;
+        app_->Initialize();
+    }
+    static void TearDownTestSuite() {
+        delete app_;
+        app_ = nullptr;
+    }
+    static TApplication* app_;
+};
+TApplication* Window::app_ = nullptr;
+
+struct Row {
+    const char* name;
+    int left, top, width, height;
+    bool visible;
+    int tag;
+};
+
+// Every control in creation order, which is also the stacking order.
+constexpr Row kLayout[] = {
+    {"Background", 0, 0, 658, 655, true, 0},   {"Song1_Down", 424, 104, 169, 27, true, 0},
+    {"CloseRect", 634, 46, 19, 16, true, 0},   {"Kula1", 144, 174, 15, 16, true, 0},
+    {"Kula2", 56, 257, 13, 14, true, 0},       {"Kula3", 330, 335, 23, 24, true, 0},
+    {"Song1_Up", 424, 104, 169, 27, true, 0},  {"Song1_Text", 424, 104, 169, 28, true, 1},
+    {"Song2_Down", 424, 149, 169, 27, true, 0}, {"Song2_Up", 424, 149, 169, 27, true, 0},
+    {"Song2_Text", 424, 149, 169, 28, true, 2}, {"Song3_Down", 424, 194, 169, 27, true, 0},
+    {"Song3_Up", 424, 194, 169, 27, true, 0},  {"Song3_Text", 424, 194, 169, 28, true, 3},
+    {"Song4_Down", 424, 239, 169, 27, true, 0}, {"Song4_Up", 424, 239, 169, 27, true, 0},
+    {"Song4_Text", 424, 239, 169, 28, true, 4}, {"Title", 29, 46, -1, -1, true, 0},
+    {"Song5_Down", 424, 284, 169, 27, true, 0}, {"Song5_Up", 424, 284, 169, 27, true, 0},
+    {"Song5_Text", 424, 284, 169, 28, true, 5}, {"ScrollText", 72, 544, 529, 33, false, 0},
+    {"ScrollYta", 4, 616, 649, 32, true, 0},   {"Song6_Down", 424, 329, 169, 27, true, 0},
+    {"Song6_Up", 424, 329, 169, 27, true, 0},  {"Song6_Text", 424, 329, 169, 28, true, 6},
+    {"TomteBorder", 0, 512, 658, 42, false, 0}, {"TomteDraw", 0, 0, 658, 42, true, 0},
+};
+
+TEST_F(Window, ControlsStandInTheLayoutsOrderPlacesAndSettings) {
+    TYulebox form;
+    const auto& controls = form.Controls();
+    ASSERT_EQ(controls.size(), std::size(kLayout));
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const Row& want = kLayout[i];
+        const TControl* c = controls[i];
+        SCOPED_TRACE(want.name);
+        EXPECT_EQ(c->Name, want.name);
+        EXPECT_EQ(c->Left(), want.left);
+        EXPECT_EQ(c->Top(), want.top);
+        if (want.width >= 0) {
+            EXPECT_EQ(c->Width(), want.width);
+            EXPECT_EQ(c->Height(), want.height);
+        }
+        EXPECT_EQ(c->Visible(), want.visible);
+        EXPECT_EQ(c->Tag, want.tag);
+    }
+}
+
+TEST_F(Window, LabelsCarryTheirCaptionsAndTitleItsColour) {
+    TYulebox form;
+    const TLabel* labels[] = {form.Song1_Text, form.Song2_Text, form.Song3_Text,
+                              form.Song4_Text, form.Song5_Text, form.Song6_Text};
+    const char* captions[] = {"Last Xmas", "Let it snow", "Mele kalikimaka", "Rudolph", "We wish u a merry", "Feliz"};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(labels[i]->Caption(), captions[i]);
+        EXPECT_EQ(labels[i]->Alignment, TAlignment::Center);
+        EXPECT_EQ(labels[i]->Font.pixelHeight, 13);
+    }
+    EXPECT_EQ(form.Title->Caption(), "Title");
+    EXPECT_EQ(form.Title->Font.colour, (TColor{75, 81, 122}));
+    EXPECT_GT(form.Title->Width(), 0);
+}
+
+TEST_F(Window, FieldsStartAsConstructionLeavesThem) {
+    TYulebox form;
+    EXPECT_EQ(form.Caption, "Yulebox");
+    EXPECT_EQ(form.ClientWidth(), 658);
+    EXPECT_EQ(form.ClientHeight(), 655);
+    EXPECT_EQ(form.ScrollOffset, 0);
+    EXPECT_EQ(form.ScrollPos, 1u);
+    EXPECT_EQ(form.ScrollStrip->Width(), 713);
+    EXPECT_EQ(form.ScrollStrip->Height(), 96);
+    EXPECT_TRUE(form.StripDirty);
+    EXPECT_EQ(form.CurrentSong, -1);
+    EXPECT_EQ(form.RandomSongCount, 5);
+    EXPECT_EQ(form.SongLength, 0);
+    EXPECT_EQ(form.ProcessionX, 658);
+    EXPECT_EQ(form.SnowmanStep, 0);
+    EXPECT_EQ(form.WalkerPhase1, 0);
+    EXPECT_EQ(form.WalkerPhase2, 2);
+    EXPECT_EQ(form.WalkerPhase3, 1);
+    EXPECT_EQ(form.SledSprite->Width(), 32);
+    EXPECT_EQ(form.WalkerFrame3->Height(), 23);
+    EXPECT_EQ(form.Animerar->Interval, 100u);
+    EXPECT_EQ(form.Snogubbe->Interval, 500u);
+    EXPECT_TRUE(form.Animerar->Enabled);
+    EXPECT_TRUE(form.Snogubbe->Enabled);
+}
+
+TEST_F(Window, WithoutWindowShapingTheWindowStaysAnOpaqueRectangle) {
+    TYulebox form;
+    EXPECT_FALSE(form.ColourKeyApplied());
+}
+
+TEST_F(Window, HidingAReleasedButtonShowsThePressedOneBeneath) {
+    TYulebox form;
+    form.Show();
+    const TColor up = form.PixelAt(425, 105);
+    form.Song3_Up->SetVisible(false);
+    EXPECT_EQ(form.PixelAt(425, 195), form.Song3_Down->Picture().Pixel(1, 1));
+    EXPECT_EQ(form.PixelAt(425, 105), up) << "the other buttons stay released";
+    EXPECT_NE(form.Song1_Up->Picture().Pixel(1, 1), form.Song1_Down->Picture().Pixel(1, 1));
+}
+
+TEST_F(Window, OnlyBackgroundTitleAndScrollerStartAMove) {
+    TYulebox form;
+    struct Spot {
+        int x, y;
+        bool moves;
+    } spots[] = {
+        {200, 450, true},   // background
+        {35, 50, true},     // the now-playing text
+        {300, 630, true},   // the scroller
+        {500, 115, false},  // a song button
+        {150, 180, false},  // a visible ornament
+        {640, 50, false},   // the close spot
+        {300, 10, false},   // the top band
+    };
+    for (const Spot& s : spots) {
+        EXPECT_EQ(form.PressStartsMove(s.x, s.y), s.moves) << s.x << "," << s.y;
+    }
+    form.Kula1->SetVisible(false);
+    EXPECT_TRUE(form.PressStartsMove(150, 180)) << "a hidden ornament lets the background through";
+}
+
+}  // namespace
+}  // namespace yb

@@ -1,0 +1,78 @@
+// A desktop of the test's own: an Xvfb server with a white root window and
+// the openbox window manager, plus the tools a person would use on it
+// (xdotool to move and click, a screenshot of the root window).
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace yb::test {
+
+struct Rgb {
+    unsigned char r = 0, g = 0, b = 0;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+struct Screenshot {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;  // row-major, 3 bytes a pixel
+    Rgb At(int x, int y) const;
+};
+
+// A program started with posix_spawn; killed if still running at the end.
+class Child {
+public:
+    Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env);
+    ~Child();
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    // The exit status, or -1 if it has not ended within `limit`.
+    int WaitExit(std::chrono::milliseconds limit);
+    bool Running();
+    pid_t Pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+    int status_ = -1;
+};
+
+class Desktop {
+public:
+    // Starts Xvfb (-wr) and openbox; GTEST_SKIP-able callers check Ok().
+    Desktop();
+    ~Desktop();
+    bool Ok() const { return ok_; }
+    std::string Display() const { return ":" + std::to_string(display_); }
+    std::map<std::string, std::string> Env() const;
+
+    // Runs a tool on this desktop and returns its standard output.
+    std::string Run(const std::vector<std::string>& argv) const;
+    // The id of the first window whose name matches, waiting up to `limit`.
+    std::string FindWindow(const std::string& name, std::chrono::milliseconds limit) const;
+    // Client area position and size of a window (xdotool's view).
+    struct Geometry {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    Geometry WindowGeometry(const std::string& id) const;
+    Screenshot Shot() const;
+
+    void MoveMouse(int x, int y) const;
+    void Press(int button) const;
+    void Release(int button) const;
+    void Click(int x, int y, int button = 1) const;
+    // Press at `from`, move in steps to `to`, release.
+    void Drag(int fromX, int fromY, int toX, int toY, int button = 1) const;
+
+private:
+    int display_ = -1;
+    bool ok_ = false;
+    pid_t xvfb_ = -1;
+    pid_t wm_ = -1;
+};
+
+}  // namespace yb::test
