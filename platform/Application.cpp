@@ -98,6 +98,11 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize() {
     ui::BindUiThread();
+    // The window surface must be the X server's own framebuffer: an
+    // accelerated one would remake the window for GL and lose its shape.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A music disk has no business keeping the screen saver away.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         throw Exception(std::string("Cannot open the display: ") + SDL_GetError());
     }

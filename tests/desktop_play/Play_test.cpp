@@ -84,14 +84,10 @@ private:
 
 class Playing : public testing::Test {
 protected:
-    static void SetUpTestSuite() { desk_ = new test::Desktop; }
-    static void TearDownTestSuite() {
-        delete desk_;
-        desk_ = nullptr;
-    }
+    static void SetUpTestSuite() { desk_ = &test::SharedDesktop(); }
     void SetUp() override {
         if (!desk_->Ok()) {
-            GTEST_SKIP() << "no Xvfb/openbox here";
+            GTEST_FAIL() << "could not start Xvfb and openbox";
         }
         dir_ = fs::temp_directory_path() / ("yulebox-play-" + std::to_string(getpid()));
         fs::create_directories(dir_);

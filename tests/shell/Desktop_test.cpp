@@ -21,15 +21,11 @@ constexpr TColor kKey{50, 57, 71};
 
 class OnTheDesktop : public testing::Test {
 protected:
-    static void SetUpTestSuite() { desk_ = new Desktop; }
-    static void TearDownTestSuite() {
-        delete desk_;
-        desk_ = nullptr;
-    }
+    static void SetUpTestSuite() { desk_ = &test::SharedDesktop(); }
 
     void SetUp() override {
         if (!desk_->Ok()) {
-            GTEST_SKIP() << "no Xvfb/openbox here";
+            GTEST_FAIL() << "could not start Xvfb and openbox";
         }
         auto env = desk_->Env();
         env["SDL_AUDIODRIVER"] = "dummy";
@@ -111,8 +107,14 @@ TEST_F(OnTheDesktop, ClicksFallThroughOnlyWhereTheWindowIsSeeThrough) {
     background.LoadFromMemory(FindResource("TYULEBOX_BACKGROUND"));
     ASSERT_EQ(background.Pixel(300, 10), kKey);
     const auto g = Where();
-    EXPECT_NE(WindowUnder(g.x + 300, g.y + 10), id_);
-    EXPECT_EQ(WindowUnder(g.x + 300, g.y + 100), id_);
+    // The window manager's frame may stand in for the window itself, so
+    // compare with what lies under an opaque spot.
+    const std::string ours = WindowUnder(g.x + 300, g.y + 100);
+    std::istringstream root(desk_->Run({"xdotool", "search", "--maxdepth", "0", "--name", ""}));
+    std::string rootId;
+    root >> rootId;
+    EXPECT_NE(ours, rootId);
+    EXPECT_EQ(WindowUnder(g.x + 300, g.y + 10), rootId);
 }
 
 struct DragCase {

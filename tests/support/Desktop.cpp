@@ -124,16 +124,18 @@ Desktop::Desktop() {
                   {}, &actions);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
-    char buffer[32] = {};
-    ssize_t got = 0;
-    if (xvfb_ > 0) {
-        got = read(fds[0], buffer, sizeof buffer - 1);
+    // Read up to the newline; the pipe stays open for the server's life, so
+    // that a late write of its never meets a closed pipe.
+    displayPipe_ = fds[0];
+    std::string number;
+    char c = 0;
+    while (xvfb_ > 0 && read(displayPipe_, &c, 1) == 1 && c != '\n') {
+        number += c;
     }
-    close(fds[0]);
-    if (got <= 0) {
+    if (number.empty()) {
         return;
     }
-    display_ = std::atoi(buffer);
+    display_ = std::atoi(number.c_str());
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     wm_ = Spawn({"openbox", "--sm-disable"}, Env(), &actions);
@@ -150,6 +152,9 @@ Desktop::Desktop() {
 Desktop::~Desktop() {
     Stop(wm_);
     Stop(xvfb_);
+    if (displayPipe_ >= 0) {
+        close(displayPipe_);
+    }
 }
 
 std::map<std::string, std::string> Desktop::Env() const { return {{"DISPLAY", Display()}}; }
@@ -228,6 +233,11 @@ Screenshot Desktop::Shot() const {
     shot.rgb.resize(static_cast<size_t>(shot.width) * static_cast<size_t>(shot.height) * 3);
     in.read(reinterpret_cast<char*>(shot.rgb.data()), static_cast<std::streamsize>(shot.rgb.size()));
     return shot;
+}
+
+Desktop& SharedDesktop() {
+    static Desktop desktop;
+    return desktop;
 }
 
 void Desktop::MoveMouse(int x, int y) const { Run({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}); }

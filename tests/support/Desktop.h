@@ -73,6 +73,10 @@ private:
     bool ok_ = false;
     pid_t xvfb_ = -1;
     pid_t wm_ = -1;
+    int displayPipe_ = -1;
 };
+
+// One desktop for the whole test program, started at first use.
+Desktop& SharedDesktop();
 
 }  // namespace yb::test

@@ -13,17 +13,9 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     put16(out, v >> 16);
 }
 
-}  // namespace
+constexpr std::uint32_t kDataOffset = 14 + 40;
 
-std::vector<std::uint8_t> encodeBmp(const Image& image) {
-    const auto width = static_cast<std::uint32_t>(image.width());
-    const auto height = static_cast<std::uint32_t>(image.height());
-    const std::uint32_t pitch = (width * 3 + 3) & ~3u;
-    const std::uint32_t imageSize = pitch * height;
-    constexpr std::uint32_t kDataOffset = 14 + 40;
-
-    std::vector<std::uint8_t> out;
-    out.reserve(kDataOffset + imageSize);
+void putHeaders(std::vector<std::uint8_t>& out, std::uint32_t width, std::uint32_t height, std::uint32_t imageSize) {
     out.push_back('B');
     out.push_back('M');
     put32(out, kDataOffset + imageSize);
@@ -41,7 +33,19 @@ std::vector<std::uint8_t> encodeBmp(const Image& image) {
     put32(out, 0);  // vertical pixels per metre
     put32(out, 0);  // colours used
     put32(out, 0);  // important colours
+}
 
+}  // namespace
+
+std::vector<std::uint8_t> encodeBmp(const Image& image) {
+    const auto width = static_cast<std::uint32_t>(image.width());
+    const auto height = static_cast<std::uint32_t>(image.height());
+    const std::uint32_t pitch = (width * 3 + 3) & ~3u;
+    const std::uint32_t imageSize = pitch * height;
+
+    std::vector<std::uint8_t> out;
+    out.reserve(kDataOffset + imageSize);
+    putHeaders(out, width, height, imageSize);
     for (int y = image.height() - 1; y >= 0; --y) {
         for (int x = 0; x < image.width(); ++x) {
             const Rgb p = image.at(x, y);

@@ -3,6 +3,7 @@
 #include "Rng.h"
 #include "Scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -34,7 +35,11 @@ void fillRidge(cairo_t* cr, const Ridge& ridge, double top, double bottom, unsig
 double farRidge(double x) { return 392 + 10 * std::sin(x / 71.0 + 0.6) + 6 * std::sin(x / 29.0 + 2.1); }
 double forestRidge(double x) { return 424 + 7 * std::sin(x / 53.0 + 1.7) + 4 * std::sin(x / 19.0); }
 double midRidge(double x) { return 446 + 9 * std::sin(x / 97.0 + 3.4) + 3 * std::sin(x / 31.0 + 0.4); }
-double nearRidge(double x) { return 478 + 14 * std::sin(x / 120.0 + 0.2) + 4 * std::sin(x / 43.0 + 1.1); }
+// Near snow: high under the tree on the left, falling away towards the cabin.
+double nearRidge(double x) {
+    const double u = std::clamp((x - 280) / 260, 0.0, 1.0);
+    return 447 + 24 * u * u * (3 - 2 * u) + 3 * std::sin(x / 37.0 + 1.1);
+}
 
 // A small fir of the far forest: a dark triangle with a lit snowy side.
 void farFir(cairo_t* cr, double x, double base, double height) {
@@ -122,7 +127,7 @@ void paintLand(cairo_t* cr) {
     forest(cr);
     fillRidge(cr, midRidge, 436, 480, 0x9fb2dc, 0x7c91c4);
     village(cr);
-    fillRidge(cr, nearRidge, 464, kSceneBottom, 0xe6eefb, 0xb7c7e8);
+    fillRidge(cr, nearRidge, 440, kSceneBottom, 0xe6eefb, 0xb7c7e8);
     driftShadows(cr);
     snowSparkles(cr);
 }

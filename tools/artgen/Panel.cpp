@@ -3,6 +3,7 @@
 #include "Rng.h"
 #include "Scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -19,13 +20,9 @@ void plate(cairo_t* cr) {
     colour(cr, 0x000000, 0.35);
     roundedRect(cr, kLeft + 3, kTop + 5, kWidth, kHeight, 10);
     cairo_fill(cr);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, kTop, 0, kTop + kHeight);
-    stop(p, 0, 0x1c2a5c, 0.92);
-    stop(p, 1, 0x0e1638, 0.92);
     roundedRect(cr, kLeft, kTop, kWidth, kHeight, 10);
-    cairo_set_source(cr, p);
+    colour(cr, kPanelGlass);
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
     colour(cr, 0xc9d6ee);
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
@@ -35,21 +32,48 @@ void plate(cairo_t* cr) {
     cairo_stroke(cr);
 }
 
-// Fresh snow lying on the panel's upper edge.
+// Fresh snow lying on the panel's upper edge, thinning out at the corners.
 void snowCap(cairo_t* cr) {
-    Rng rng(31);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, kTop - 8, 0, kTop + 6);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, kTop - 9, 0, kTop + 6);
     stop(p, 0, 0xffffff);
     stop(p, 1, 0xc8d6f0);
-    cairo_move_to(cr, kLeft + 2, kTop + 3);
-    for (double x = kLeft + 2; x <= kLeft + kWidth - 2; x += 1)
-        cairo_line_to(cr, x, kTop - 4 - 3 * std::sin((x - kLeft) / kWidth * std::numbers::pi) - std::sin(x * 0.23));
-    for (double x = kLeft + kWidth - 2; x >= kLeft + 2; x -= 6)
-        cairo_line_to(cr, x, kTop + 3 + rng.uniform(0, 3));
+    const auto heap = [](double x) {
+        const double u = (x - kLeft) / kWidth;
+        return std::min({1.0, u * 7, (1 - u) * 7});
+    };
+    cairo_move_to(cr, kLeft + 3, kTop + 2);
+    for (double x = kLeft + 3; x <= kLeft + kWidth - 3; x += 1) {
+        const double u = (x - kLeft) / kWidth;
+        cairo_line_to(cr, x, kTop + 1 - heap(x) * (5 + 3 * std::sin(u * std::numbers::pi) + std::sin(x * 0.23)));
+    }
+    for (double x = kLeft + kWidth - 3; x >= kLeft + 3; x -= 1)
+        cairo_line_to(cr, x, kTop + 2 + heap(x) * (1.5 + 2.5 * std::pow(std::abs(std::sin(x * 0.19)), 6)));
     cairo_close_path(cr);
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
+}
+
+// Small frost stars in the gaps between the buttons.
+void gapFlakes(cairo_t* cr) {
+    const double x = kButton.x + kButton.w / 2.0;
+    for (int n = 1; n < kButtonCount; ++n) {
+        const double y = kButton.y + n * kButtonPitch - (kButtonPitch - kButton.h) / 2.0;
+        colour(cr, 0x8fa6d8, 0.55);
+        cairo_set_line_width(cr, 1);
+        for (int i = 0; i < 3; ++i) {
+            const double a = i * std::numbers::pi / 3;
+            cairo_move_to(cr, x - 4 * std::cos(a), y - 4 * std::sin(a));
+            cairo_line_to(cr, x + 4 * std::cos(a), y + 4 * std::sin(a));
+        }
+        cairo_stroke(cr);
+        for (double side : {-1.0, 1.0}) {
+            colour(cr, 0x8fa6d8, 0.4);
+            cairo_arc(cr, x + side * 14, y, 1, 0, kTau);
+            cairo_arc(cr, x + side * 24, y, 0.8, 0, kTau);
+            cairo_fill(cr);
+        }
+    }
 }
 
 void icicles(cairo_t* cr) {
@@ -115,6 +139,7 @@ void holly(cairo_t* cr, double x, double y) {
 
 void paintPanel(cairo_t* cr) {
     plate(cr);
+    gapFlakes(cr);
     icicles(cr);
     snowCap(cr);
     holly(cr, kLeft + 6, kTop + 2);

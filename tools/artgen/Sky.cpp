@@ -24,6 +24,28 @@ void gradientSky(cairo_t* cr) {
     cairo_pattern_destroy(p);
 }
 
+// A faint aurora: a soft curtain of green and teal hanging from a curve
+// across the upper sky, brightest on the left.
+void aurora(cairo_t* cr) {
+    constexpr double kReach = 340;
+    for (double x = kFrameLeft; x < kFrameLeft + kReach; x += 1) {
+        const double u = (x - kFrameLeft) / kReach;
+        const double base = 190 - 80 * u + 10 * std::sin(u * 9 + 1);
+        const double height = 50 + 18 * std::sin(u * 14) + 10 * std::sin(u * 37 + 2);
+        const double ripple = 0.6 + 0.25 * std::sin(u * 23) + 0.15 * std::sin(u * 61 + 1);
+        const double strength = 0.3 * std::sin(std::pow(1 - u, 0.8) * std::numbers::pi * 0.9) * ripple;
+        cairo_pattern_t* p = cairo_pattern_create_linear(0, base - height, 0, base + 4);
+        stop(p, 0, 0x7a5cff, 0);
+        stop(p, 0.55, 0x36c8a0, strength * 0.6);
+        stop(p, 0.9, 0x7affc8, strength);
+        stop(p, 1, 0x7affc8, 0);
+        cairo_set_source(cr, p);
+        cairo_rectangle(cr, x, base - height, 1, height + 4);
+        cairo_fill(cr);
+        cairo_pattern_destroy(p);
+    }
+}
+
 void moon(cairo_t* cr) {
     glow(cr, kMoonX, kMoonY, 95, 0x9fb4ff, 0.22);
     glow(cr, kMoonX, kMoonY, 38, 0xfff4d6, 0.35);
@@ -81,6 +103,7 @@ void stars(cairo_t* cr) {
 
 void paintSky(cairo_t* cr) {
     gradientSky(cr);
+    aurora(cr);
     stars(cr);
     moon(cr);
 }

@@ -1,0 +1,53 @@
+#include "Artwork.h"
+
+#include "Bmp.h"
+#include "Scene.h"
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace artgen {
+namespace {
+
+void writeFile(const std::filesystem::path& path, const void* data, std::size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
+}
+
+void writeBmp(const std::filesystem::path& dir, const char* name, const Image& image) {
+    const auto bytes = encodeBmp(image);
+    writeFile(dir / name, bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+void writeArtwork(const std::string& outdir) {
+    const std::filesystem::path pictures = std::filesystem::path(outdir) / "pictures";
+    const std::filesystem::path text = std::filesystem::path(outdir) / "text";
+    std::filesystem::create_directories(pictures);
+    std::filesystem::create_directories(text);
+
+    const Image background = paintBackground();
+    writeBmp(pictures, "background.bmp", background);
+    writeBmp(pictures, "tomteborder.bmp", bandBackdrop(background));
+    writeBmp(pictures, "kula1.bmp", sparkleOrnament(background, 0));
+    writeBmp(pictures, "kula2.bmp", sparkleOrnament(background, 1));
+    writeBmp(pictures, "kula3.bmp", sparkleOrnament(background, 2));
+    writeBmp(pictures, "song_up.bmp", paintButton(false));
+    writeBmp(pictures, "song_down.bmp", paintButton(true));
+    writeBmp(pictures, "scrollfont.bmp", paintFontStrip());
+    writeBmp(pictures, "kalke.bmp", sledSprite());
+    writeBmp(pictures, "snogubbehuvud.bmp", snowmanHead());
+    writeBmp(pictures, "tomtesteg1.bmp", walkerStep(1));
+    writeBmp(pictures, "tomtesteg2.bmp", walkerStep(2));
+    writeBmp(pictures, "tomtesteg3.bmp", walkerStep(3));
+    writeBmp(pictures, "mainicon.bmp", appIcon());
+
+    const std::string message = scrollText();
+    writeFile(text / "scrolltext.txt", message.data(), message.size());
+}
+
+}  // namespace artgen

@@ -1,0 +1,12 @@
+// "We Wish You a Merry Christmas" (traditional), arranged for celesta,
+// flute, strings, bass, glockenspiel and sleigh bells.
+#pragma once
+
+#include "Score.h"
+
+namespace mp3gen {
+
+std::vector<Section> carol();
+Tempo carolTempo();
+
+}  // namespace mp3gen

@@ -1,0 +1,16 @@
+// Mixes the performed notes into the finished stereo track.
+#pragma once
+
+#include "Voices.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace mp3gen {
+
+// Renders every event, adds the room, scales the peak to about -2 dBFS
+// and fades the last moment to silence. Returns `frames` stereo frames as
+// interleaved 16-bit samples. Throws if a note would sound past the end.
+std::vector<std::int16_t> mixdown(const std::vector<Event>& events, std::size_t frames);
+
+}  // namespace mp3gen

@@ -1,0 +1,13 @@
+// Reads the tune notation (see tunes/README.md) into a Tune. Errors throw
+// std::runtime_error with "line N: what".
+#pragma once
+
+#include "Tune.h"
+
+#include <string>
+
+namespace sidmusic {
+
+Tune parseTune(const std::string& text);
+
+}  // namespace sidmusic

@@ -1,0 +1,106 @@
+#include "Dsp.h"
+
+#include <algorithm>
+
+namespace xmgen::dsp {
+namespace {
+
+struct Rbj {
+    double w0, alpha, cosw;
+};
+
+Rbj rbj(double hz, double q, double rate)
+{
+    const double w0 = kTwoPi * hz / rate;
+    return {w0, std::sin(w0) / (2.0 * q), std::cos(w0)};
+}
+
+}  // namespace
+
+Biquad Biquad::bandPass(double hz, double q, double rate)
+{
+    const Rbj r = rbj(hz, q, rate);
+    const double a0 = 1.0 + r.alpha;
+    Biquad f;
+    f.b0_ = r.alpha / a0;
+    f.b1_ = 0.0;
+    f.b2_ = -r.alpha / a0;
+    f.a1_ = -2.0 * r.cosw / a0;
+    f.a2_ = (1.0 - r.alpha) / a0;
+    return f;
+}
+
+Biquad Biquad::lowPass(double hz, double q, double rate)
+{
+    const Rbj r = rbj(hz, q, rate);
+    const double a0 = 1.0 + r.alpha;
+    Biquad f;
+    f.b0_ = (1.0 - r.cosw) / 2.0 / a0;
+    f.b1_ = (1.0 - r.cosw) / a0;
+    f.b2_ = f.b0_;
+    f.a1_ = -2.0 * r.cosw / a0;
+    f.a2_ = (1.0 - r.alpha) / a0;
+    return f;
+}
+
+Biquad Biquad::highPass(double hz, double q, double rate)
+{
+    const Rbj r = rbj(hz, q, rate);
+    const double a0 = 1.0 + r.alpha;
+    Biquad f;
+    f.b0_ = (1.0 + r.cosw) / 2.0 / a0;
+    f.b1_ = -(1.0 + r.cosw) / a0;
+    f.b2_ = f.b0_;
+    f.a1_ = -2.0 * r.cosw / a0;
+    f.a2_ = (1.0 - r.alpha) / a0;
+    return f;
+}
+
+double Biquad::operator()(double x)
+{
+    const double y = b0_ * x + b1_ * x1_ + b2_ * x2_ - a1_ * y1_ - a2_ * y2_;
+    x2_ = x1_;
+    x1_ = x;
+    y2_ = y1_;
+    y1_ = y;
+    return y;
+}
+
+void addPartials(std::vector<double>& out, double rate, double hz, const std::vector<Partial>& partials)
+{
+    for (const Partial& p : partials) {
+        const double step = kTwoPi * hz * p.ratio / rate;
+        if (hz * p.ratio >= rate * 0.45)
+            continue;
+        const double fall = std::exp(-1.0 / (p.decay * rate));
+        double level = p.level;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            out[i] += level * std::sin(step * static_cast<double>(i));
+            level *= fall;
+        }
+    }
+}
+
+void shapeEnds(std::vector<double>& x, double rate, double attack, double release)
+{
+    const std::size_t a = std::min(x.size(), static_cast<std::size_t>(attack * rate));
+    const std::size_t r = std::min(x.size(), static_cast<std::size_t>(release * rate));
+    for (std::size_t i = 0; i < a; ++i)
+        x[i] *= static_cast<double>(i) / static_cast<double>(a);
+    for (std::size_t i = 0; i < r; ++i)
+        x[x.size() - 1 - i] *= static_cast<double>(i) / static_cast<double>(r);
+}
+
+std::vector<std::int16_t> toPcm(const std::vector<double>& x, double peak)
+{
+    double top = 1e-12;
+    for (double v : x)
+        top = std::max(top, std::abs(v));
+    std::vector<std::int16_t> pcm(x.size());
+    const double scale = peak * 32767.0 / top;
+    for (std::size_t i = 0; i < x.size(); ++i)
+        pcm[i] = static_cast<std::int16_t>(std::lround(x[i] * scale));
+    return pcm;
+}
+
+}  // namespace xmgen::dsp
