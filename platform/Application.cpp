@@ -8,6 +8,7 @@
 
 #include "Form.h"
 #include "Graphics.h"
+#include "SdlSurface.h"
 #include "UiThread.h"
 
 namespace yb {
@@ -91,6 +92,7 @@ TApplication::~TApplication() {
     mainForm_.reset();
     ui::SetEventLoopWaker(nullptr);
     if (initialized_) {
+        CloseFonts();
         TTF_Quit();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }

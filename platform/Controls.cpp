@@ -11,9 +11,14 @@
 namespace yb {
 namespace {
 
-// Open fonts by (face data, pixel height); they live for the whole run.
-TTF_Font* FontFor(const TFont& font) {
+// Open fonts by (face data, pixel height), kept until the font engine stops.
+std::map<std::pair<const void*, int>, TTF_Font*>& FontCache() {
     static std::map<std::pair<const void*, int>, TTF_Font*> cache;
+    return cache;
+}
+
+TTF_Font* FontFor(const TFont& font) {
+    auto& cache = FontCache();
     const auto key = std::make_pair(static_cast<const void*>(font.face.data()), font.pixelHeight);
     auto found = cache.find(key);
     if (found != cache.end()) {
@@ -30,6 +35,15 @@ TTF_Font* FontFor(const TFont& font) {
 }
 
 }  // namespace
+
+void CloseFonts() {
+    for (auto& [key, font] : FontCache()) {
+        if (font != nullptr) {
+            TTF_CloseFont(font);
+        }
+    }
+    FontCache().clear();
+}
 
 TControl::TControl(TForm& owner) : owner_(owner) {}
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -51,6 +52,54 @@ size_t FindOpening(const std::vector<int16_t>& capture, const std::vector<int16_
         }
     }
     return std::string::npos;
+}
+
+// Loudness every `hop` samples, over windows of 441 samples (10 ms).
+std::vector<double> Envelope(const std::vector<int16_t>& x, size_t from, size_t to, size_t hop) {
+    constexpr size_t kWindow = 441;
+    std::vector<double> out;
+    for (size_t at = from; at + kWindow <= std::min(to, x.size()); at += hop) {
+        double sum = 0;
+        for (size_t k = 0; k < kWindow; ++k) {
+            sum += double(x[at + k]) * x[at + k];
+        }
+        out.push_back(std::sqrt(sum / kWindow));
+    }
+    return out;
+}
+
+// How closely the capture's loudness follows the reference's from 0.5 s
+// to 2.5 s, at the best lag: the normalised cross-correlation of the two
+// envelopes, 1 for a perfect match. The SID engine powers on after a random
+// delay, so two renders of one tune agree in sound but not to the sample;
+// their loudness over time still matches.
+double EnvelopeMatch(const std::vector<int16_t>& capture, const std::vector<int16_t>& reference) {
+    constexpr size_t kFine = 49;  // capture hop: a ninth of a window
+    const std::vector<double> ref = Envelope(reference, 22050, 110250, 441);
+    const std::vector<double> cap = Envelope(capture, 0, 198450, kFine);
+    double refMean = 0;
+    for (double v : ref) {
+        refMean += v / double(ref.size());
+    }
+    double best = -1;
+    for (size_t lag = 0; lag + 9 * ref.size() <= cap.size(); ++lag) {
+        double capMean = 0;
+        for (size_t k = 0; k < ref.size(); ++k) {
+            capMean += cap[lag + 9 * k] / double(ref.size());
+        }
+        double dot = 0, a = 0, b = 0;
+        for (size_t k = 0; k < ref.size(); ++k) {
+            const double c = cap[lag + 9 * k] - capMean;
+            const double r = ref[k] - refMean;
+            dot += c * r;
+            a += c * c;
+            b += r * r;
+        }
+        if (a > 0 && b > 0) {
+            best = std::max(best, dot / std::sqrt(a * b));
+        }
+    }
+    return best;
 }
 
 // What the title bar should show: the background with the now-playing text
@@ -116,6 +165,13 @@ protected:
         std::vector<int16_t> capture;
         for (int i = 0; i < 150; ++i) {
             capture = ReadCapture(capture_);
+            if (sid) {
+                if (capture.size() < 198450) {
+                    std::this_thread::sleep_for(100ms);
+                    continue;
+                }
+                return SoundsMostLike(song, capture);
+            }
             size_t refStart = 0;
             const size_t at = FindOpening(capture, reference, refStart);
             if (at != std::string::npos && capture.size() >= at + want) {
@@ -129,6 +185,26 @@ protected:
             std::this_thread::sleep_for(100ms);
         }
         return ::testing::AssertionFailure() << song.caption << " never sounded (" << capture.size() << " samples)";
+    }
+
+    // The capture must follow the clicked SID tune closely, and more
+    // closely than any other SID tune of the disk.
+    static ::testing::AssertionResult SoundsMostLike(const SongEntry& song, const std::vector<int16_t>& capture) {
+        const double match = EnvelopeMatch(capture, test::RenderSid(song.resource, 3));
+        if (match < 0.8) {
+            return ::testing::AssertionFailure() << song.caption << " matches only " << match;
+        }
+        for (int n = 1; n <= kSongCount; ++n) {
+            const SongEntry& other = *FindSong(n);
+            if (other.kind == SongKind::Sid && &other != &song) {
+                const double rival = EnvelopeMatch(capture, test::RenderSid(other.resource, 3));
+                if (rival >= match) {
+                    return ::testing::AssertionFailure()
+                           << song.caption << " sounds more like " << other.caption << ": " << rival << " >= " << match;
+                }
+            }
+        }
+        return ::testing::AssertionSuccess() << song.caption << " " << match;
     }
 
     static test::Desktop* desk_;
@@ -152,7 +228,13 @@ TEST_F(Playing, EachButtonPlaysItsTuneShowsItPressedAndNamesIt) {
         const SongEntry& song = *FindSong(n);
         SCOPED_TRACE(song.caption);
         const int top = 104 + 45 * (n - 1);
+        // Every switch closes the old output and opens a new one, which
+        // starts the capture file afresh.
+        const auto before = fs::file_size(capture_);
         desk_->Click(g.x + 430, g.y + top + 14);
+        for (int i = 0; i < 100 && fs::file_size(capture_) >= before; ++i) {
+            std::this_thread::sleep_for(50ms);
+        }
         EXPECT_TRUE(Sounds(song, 1.0));
         const auto shot = desk_->Shot();
         for (int b = 1; b <= kSongCount; ++b) {

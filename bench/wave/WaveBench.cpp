@@ -1,0 +1,140 @@
+// Plays a tone through the wave output driver on the system's output for
+// a while and reports what the driver cost: CPU time per second of audio
+// (our writer thread and the output's audio thread together), underruns,
+// and that cost next to the SID engine's cost for the same second.
+//
+//   wave_bench [--seconds=N] [--idle]
+//
+// N defaults to 10; the figure that counts is --seconds=60. Unless --idle,
+// a child process spins on the other core for the whole run. With no
+// SDL_AUDIODRIVER set, SDL's dummy output (paced like a sound card) is used.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "CpuTime.h"
+#include "playback/Audio_MMSystem.h"
+#include "tests/sidplayer/DirectRender.h"
+#include "tests/sidplayer/TestTune.h"
+
+namespace {
+
+using yb::bench::CpuSeconds;
+
+// A child that keeps one core busy until it is killed.
+pid_t StartSpinner() {
+    const pid_t child = fork();
+    if (child == 0) {
+        volatile unsigned long spins = 0;
+        for (;;) {
+            spins = spins + 1;
+        }
+    }
+    return child;
+}
+
+void StopSpinner(pid_t child) {
+    if (child > 0) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+}
+
+struct DriverRun {
+    double cpu = 0;
+    double audio = 0;  // seconds played
+    unsigned long long underruns = 0;
+    std::map<std::string, double> threads;  // CPU seconds while playing
+};
+
+DriverRun PlayTone(int seconds) {
+    std::vector<unsigned char> tone(22050);
+    for (std::size_t i = 0; i + 1 < tone.size(); i += 2) {
+        const auto sample = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440.0 * (i / 2) / 44100.0));
+        std::memcpy(&tone[i], &sample, 2);
+    }
+    auto output = yb::MakeSystemWaveOut();
+    yb::WaveOut* device = output.get();
+    yb::Audio_MMSystem driver(std::move(output));
+    yb::AudioFormat format;
+    format.sampleRate = 44100;
+    format.precision = 16;
+    format.channels = 1;
+    DriverRun run;
+    if (driver.Open(format) == nullptr) {
+        std::fprintf(stderr, "wave_bench: %s\n", driver.errorText);
+        std::exit(1);
+    }
+    const double cpuStart = CpuSeconds();
+    const auto threadsStart = yb::bench::ThreadCpu();
+    const int blocks = seconds * 4;
+    for (int b = 0; b < blocks; ++b) {
+        std::memcpy(driver.currentBlock, tone.data(), format.blockSize);
+        driver.Write();
+    }
+    run.threads = yb::bench::ThreadCpuSince(threadsStart);
+    driver.Close();
+    run.cpu = CpuSeconds() - cpuStart;
+    run.audio = blocks / 4.0;
+    run.underruns = device->Underruns();
+    return run;
+}
+
+// CPU seconds that the SID engine spends on one second of audio.
+double EngineCostPerSecond() {
+    yb::ResourceBlock tune = yb::FindResource("IDR_RUDOLPH");
+    if (tune.empty()) {
+        tune = yb::test::TestPsid();
+    }
+    yb::test::DirectRender render(tune, 1);
+    std::vector<unsigned char> block(22050);
+    constexpr int kBlocks = 40;
+    const double start = CpuSeconds();
+    for (int b = 0; b < kBlocks; ++b) {
+        render.Render(block.data(), static_cast<uint_least32_t>(block.size()));
+    }
+    return (CpuSeconds() - start) / (kBlocks / 4.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int seconds = 10;
+    bool busy = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--seconds=", 0) == 0) {
+            seconds = std::max(1, std::atoi(arg.c_str() + 10));
+        } else if (arg == "--idle") {
+            busy = false;
+        }
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+
+    const pid_t spinner = busy ? StartSpinner() : -1;
+    const DriverRun run = PlayTone(seconds);
+    StopSpinner(spinner);
+    const double engine = EngineCostPerSecond();
+
+    const double perSecond = run.cpu / run.audio;
+    std::printf("audio played          %.1f s (%s, other core %s)\n", run.audio,
+                std::getenv("SDL_AUDIODRIVER"), busy ? "busy" : "idle");
+    std::printf("driver CPU            %.3f ms per second of audio (%.4f %% of one core)\n", perSecond * 1e3,
+                perSecond * 100);
+    for (const auto& [name, cpu] : run.threads) {
+        std::printf("  thread %-14s %.3f ms per second of audio\n", name.c_str(), cpu / run.audio * 1e3);
+    }
+    std::printf("underruns             %llu\n", run.underruns);
+    std::printf("SID engine CPU        %.3f ms per second of audio\n", engine * 1e3);
+    std::printf("driver / engine       %.3f %%\n", 100 * perSecond / engine);
+    return 0;
+}

@@ -1,0 +1,87 @@
+// Block-queued PCM output to the default sound device.
+//
+// The caller hands the device fixed-size blocks of samples; the device plays
+// them in order and raises kWaveDone in a block's header once it has taken
+// every byte of it. The caller owns the block and header memory (taken from
+// the device's Allocate/Lock) and may refill a block only when it is done.
+//
+// One thread at a time calls a WaveOut; the device's own audio thread only
+// sets done flags. A device that is lost while open (unplugged, sound server
+// gone) marks every queued block done, so nobody waits for it for ever.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace yb {
+
+// The PCM format of an output: integer samples, interleaved channels.
+struct WaveFormat {
+    uint16_t formatTag = 1;  // 1: PCM, the only one there is
+    uint16_t channels = 0;
+    uint32_t samplesPerSec = 0;
+    uint32_t avgBytesPerSec = 0;
+    uint16_t blockAlign = 0;  // bytes per frame
+    uint16_t bitsPerSample = 0;  // 8 (unsigned samples) or 16 (signed, little-endian)
+};
+
+// Header flags.
+inline constexpr uint32_t kWaveDone = 1;      // the device has finished with the block
+inline constexpr uint32_t kWavePrepared = 2;  // between Prepare and Unprepare
+inline constexpr uint32_t kWaveInQueue = 4;   // queued and not yet done
+
+// One block as the device sees it. `flags` is written by the device's audio
+// thread, hence atomic.
+struct WaveHeader {
+    unsigned char* data = nullptr;
+    uint32_t bufferLength = 0;  // bytes
+    std::atomic<uint32_t> flags{0};
+};
+
+// Memory that a block or header lives in: allocated, then locked for its
+// address. A handle is null when nothing was allocated.
+using WaveMemory = void*;
+
+class WaveOut {
+public:
+    WaveOut() = default;
+    WaveOut(const WaveOut&) = delete;
+    WaveOut& operator=(const WaveOut&) = delete;
+    virtual ~WaveOut() = default;
+
+    // Opens the default output for exactly `format`, never converted by us.
+    // False when no output takes that format. The output starts silent.
+    virtual bool Open(const WaveFormat& format) = 0;
+    // Stops output, marks queued blocks done and releases the output.
+    virtual void Close() = 0;
+
+    // Prepare before queuing; Unprepare fails while the block is queued
+    // and succeeds, doing nothing, on a header that was never prepared.
+    virtual bool Prepare(WaveHeader& header) = 0;
+    virtual bool Unprepare(WaveHeader& header) = 0;
+    // Queues a prepared block behind those already queued.
+    virtual bool Write(WaveHeader& header) = 0;
+    // Stops output at once and marks every queued block done.
+    virtual bool Reset() = 0;
+
+    // Blocks until `header` is done or `limit` has passed; true when done.
+    // This is also where a lost output is noticed.
+    virtual bool WaitDone(const WaveHeader& header, std::chrono::milliseconds limit) = 0;
+
+    virtual WaveMemory Allocate(std::size_t bytes) = 0;
+    virtual void* Lock(WaveMemory memory) = 0;
+    virtual void Unlock(WaveMemory memory) = 0;
+    virtual void Free(WaveMemory memory) = 0;
+
+    // Times the device found the queue empty and played silence instead.
+    virtual uint64_t Underruns() const = 0;
+};
+
+// The system's sound output (SDL). Each open output holds a reference on
+// SDL's audio subsystem until it is closed.
+std::unique_ptr<WaveOut> MakeSystemWaveOut();
+
+}  // namespace yb

@@ -1,0 +1,44 @@
+// The wave output driver: three blocks of a quarter of a second each in a
+// ring on the default wave-out device. Write queues the filled block and
+// waits until the next block of the ring has played, which holds its caller
+// to real time with half to three quarters of a second queued ahead.
+#pragma once
+
+#include <memory>
+
+#include "AudioBase.h"
+#include "platform/WaveOut.h"
+
+namespace yb {
+
+class Audio_MMSystem : public AudioBase {
+public:
+    // `waveOut` is the wave-out layer to play through: the system's by default.
+    explicit Audio_MMSystem(std::unique_ptr<WaveOut> waveOut = MakeSystemWaveOut());
+    ~Audio_MMSystem() override;
+
+    void* Open(AudioFormat& format) override;
+    void* Reset() override;
+    void* Write() override;
+    void Close() override;
+    void Hold() override;
+
+private:
+    static constexpr int kBlocks = 3;
+
+    bool AllocateBlock(int i);
+    WaveHeader* FirstPending() const;
+    void ReleaseBlock(int i);
+
+    WaveOut* device = nullptr;  // the open output; null while closed
+    unsigned char* blocks[kBlocks] = {};
+    WaveMemory blockMemory[kBlocks] = {};
+    WaveHeader* headers[kBlocks] = {};
+    WaveMemory headerMemory[kBlocks] = {};
+    int32_t blockIndex = 0;  // ring position of currentBlock
+    bool isOpen = false;
+    uint32_t blockBytes = 0;
+    std::unique_ptr<WaveOut> output;
+};
+
+}  // namespace yb
