@@ -37,8 +37,8 @@ public:
 // An MPEG-1/2 Layer I-III stream, decoded gapless: the encoder's delay and
 // padding (when the encoder recorded them) are cut off, so a loop goes on
 // from the first real frame right after the last. The image is read in
-// place and must outlive the decoder. Null when the image holds no MPEG
-// audio frame.
+// place, a frame at a time, never copied whole; it must outlive the
+// decoder. Null when the image holds no MPEG audio frame.
 std::unique_ptr<ChannelDecoder> OpenStreamDecoder(AudioImage image);
 
 // A tracker module (XM and the other formats libopenmpt reads); it loops

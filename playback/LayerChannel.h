@@ -3,9 +3,10 @@
 //
 // Three threads meet here. The user-interface thread starts, stops and sets
 // the loop; the layer's decoder thread tops the ring up; the device thread
-// mixes from it. Decoding (start's first fill and every top-up) holds the
-// channel's decode lock for one chunk at most; the device thread never takes
-// a lock: it sees the ring through its two positions and the channel's state
+// mixes from it. Decoding holds the channel's decode lock: Start for its
+// first fill, the decoder thread one chunk at a time, so the user-interface
+// thread waits for the lock a chunk at most. The device thread never takes a
+// lock: it sees the ring through its two positions and the channel's state
 // through atomics.
 #pragma once
 

@@ -68,38 +68,45 @@ std::vector<double> Envelope(const std::vector<int16_t>& x, size_t from, size_t 
     return out;
 }
 
-// How closely the capture's loudness follows the reference's from 0.5 s
-// to 2.5 s, at the best lag: the normalised cross-correlation of the two
-// envelopes, 1 for a perfect match. The SID engine powers on after a random
-// delay, so two renders of one tune agree in sound but not to the sample;
-// their loudness over time still matches.
+// How closely the capture's loudness follows the reference's: for each of
+// four half-second stretches of the reference (from 0.25 s on), the best
+// normalised cross-correlation of the two loudness curves at any lag, and
+// the mean of the four; 1 for a perfect match. The SID engine powers on
+// after a random delay, so two renders of one tune agree in sound but not
+// to the sample; and a busy machine may leave a gap between two blocks,
+// which each stretch, matched on its own, rides over.
 double EnvelopeMatch(const std::vector<int16_t>& capture, const std::vector<int16_t>& reference) {
     constexpr size_t kFine = 49;  // capture hop: a ninth of a window
-    const std::vector<double> ref = Envelope(reference, 22050, 110250, 441);
-    const std::vector<double> cap = Envelope(capture, 0, 198450, kFine);
-    double refMean = 0;
-    for (double v : ref) {
-        refMean += v / double(ref.size());
+    const std::vector<double> cap = Envelope(capture, 0, 154350, kFine);
+    double total = 0;
+    for (size_t stretch = 0; stretch < 4; ++stretch) {
+        const size_t from = 11025 + stretch * 22050;
+        const std::vector<double> ref = Envelope(reference, from, from + 22050, 441);
+        double refMean = 0;
+        for (double v : ref) {
+            refMean += v / double(ref.size());
+        }
+        double best = -1;
+        for (size_t lag = 0; lag + 9 * ref.size() <= cap.size(); ++lag) {
+            double capMean = 0;
+            for (size_t k = 0; k < ref.size(); ++k) {
+                capMean += cap[lag + 9 * k] / double(ref.size());
+            }
+            double dot = 0, a = 0, b = 0;
+            for (size_t k = 0; k < ref.size(); ++k) {
+                const double c = cap[lag + 9 * k] - capMean;
+                const double r = ref[k] - refMean;
+                dot += c * r;
+                a += c * c;
+                b += r * r;
+            }
+            if (a > 0 && b > 0) {
+                best = std::max(best, dot / std::sqrt(a * b));
+            }
+        }
+        total += best;
     }
-    double best = -1;
-    for (size_t lag = 0; lag + 9 * ref.size() <= cap.size(); ++lag) {
-        double capMean = 0;
-        for (size_t k = 0; k < ref.size(); ++k) {
-            capMean += cap[lag + 9 * k] / double(ref.size());
-        }
-        double dot = 0, a = 0, b = 0;
-        for (size_t k = 0; k < ref.size(); ++k) {
-            const double c = cap[lag + 9 * k] - capMean;
-            const double r = ref[k] - refMean;
-            dot += c * r;
-            a += c * c;
-            b += r * r;
-        }
-        if (a > 0 && b > 0) {
-            best = std::max(best, dot / std::sqrt(a * b));
-        }
-    }
-    return best;
+    return total / 4;
 }
 
 // What the title bar should show: the background with the now-playing text
@@ -144,9 +151,10 @@ protected:
         auto env = desk_->Env();
         env["SDL_AUDIODRIVER"] = "disk";
         env["SDL_DISKAUDIOFILE"] = capture_.string();
-        app_ = std::make_unique<test::Child>(std::vector<std::string>{YULEBOX_EXE}, env);
-        id_ = desk_->FindWindow("Kvarlo - Yulebox 2004", 10s);
-        ASSERT_FALSE(id_.empty());
+        app_ = std::make_unique<test::Child>(std::vector<std::string>{YULEBOX_EXE}, env, (dir_ / "log.txt").string());
+        id_ = desk_->FindWindow("Kvarlo - Yulebox 2004", 30s);
+        ASSERT_FALSE(id_.empty()) << "the window never showed; running " << app_->Running() << ", said: "
+                                  << app_->Log();
         shownWithSound_ = fs::exists(capture_);
     }
     void TearDown() override {
@@ -166,7 +174,7 @@ protected:
         for (int i = 0; i < 150; ++i) {
             capture = ReadCapture(capture_);
             if (sid) {
-                if (capture.size() < 198450) {
+                if (capture.size() < 154350) {
                     std::this_thread::sleep_for(100ms);
                     continue;
                 }

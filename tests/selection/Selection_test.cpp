@@ -244,6 +244,14 @@ TEST_F(Selection, ALaterPickNeverReturnsTheCurrentSong) {
     }
 }
 
+TEST_F(Selection, APickFromOneSongTakesItRatherThanDrawingForever) {
+    form_->RandomSongCount = 1;
+    form_->CurrentSong = 1;
+    EXPECT_EQ(form_->PickRandomSong(), 1);
+    form_->RandomSongCount = 0;
+    EXPECT_EQ(form_->PickRandomSong(), 1);
+}
+
 TEST_F(Selection, ShowingTheWindowStartsATuneAndNamesIt) {
     form_->Show();
     ASSERT_GE(form_->CurrentSong, 1);

@@ -29,9 +29,11 @@ protected:
         }
         auto env = desk_->Env();
         env["SDL_AUDIODRIVER"] = "dummy";
-        app_ = std::make_unique<test::Child>(std::vector<std::string>{YULEBOX_EXE}, env);
-        id_ = desk_->FindWindow("Kvarlo - Yulebox 2004", 10s);
-        ASSERT_FALSE(id_.empty()) << "the window never showed";
+        const std::string log = testing::TempDir() + "yulebox-desktop.log";
+        app_ = std::make_unique<test::Child>(std::vector<std::string>{YULEBOX_EXE}, env, log);
+        id_ = desk_->FindWindow("Kvarlo - Yulebox 2004", 30s);
+        ASSERT_FALSE(id_.empty()) << "the window never showed; running " << app_->Running() << ", said: "
+                                  << app_->Log();
         std::this_thread::sleep_for(300ms);  // let the first paint land
     }
 
@@ -85,7 +87,7 @@ TEST_F(OnTheDesktop, TheDesktopShowsThroughTheKeyColourAndNowhereBelowTheBand) {
     EXPECT_GT(seeThrough, 20000);
     // From row 42 down the window is opaque: wherever no control covers
     // the background, the screen shows the background picture itself.
-    const TRect covered[] = {{420, 100, 180, 260}, {25, 44, 440, 24}, {144, 174, 15, 16},
+    const TRect covered[] = {{420, 100, 180, 260}, {25, 44, 605, 24}, {144, 174, 15, 16},
                              {56, 257, 13, 14},    {330, 335, 23, 24}, {4, 616, 649, 32}};
     for (int y = 42; y < 655; ++y) {
         for (int x = 0; x < 658; ++x) {

@@ -82,8 +82,24 @@ Rgb Screenshot::At(int x, int y) const {
     return Rgb{rgb[i], rgb[i + 1], rgb[i + 2]};
 }
 
-Child::Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env) {
-    pid_ = Spawn(argv, env, nullptr);
+Child::Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+             const std::string& log)
+    : log_(log) {
+    if (log_.empty()) {
+        pid_ = Spawn(argv, env, nullptr);
+        return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_ = Spawn(argv, env, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+std::string Child::Log() const {
+    std::ifstream in(log_);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 Child::~Child() { Stop(Running() ? pid_ : -1); }

@@ -27,7 +27,9 @@ struct Screenshot {
 // A program started with posix_spawn; killed if still running at the end.
 class Child {
 public:
-    Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env);
+    // The child's standard output and error go to `log`, if one is named.
+    Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+          const std::string& log = {});
     ~Child();
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
@@ -35,10 +37,13 @@ public:
     int WaitExit(std::chrono::milliseconds limit);
     bool Running();
     pid_t Pid() const { return pid_; }
+    // What the child wrote to its log so far.
+    std::string Log() const;
 
 private:
     pid_t pid_ = -1;
     int status_ = -1;
+    std::string log_;
 };
 
 class Desktop {
