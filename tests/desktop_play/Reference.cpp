@@ -2,48 +2,23 @@
 
 #include <libopenmpt/libopenmpt.h>
 #include <mpg123.h>
-#include <sidplay/SidTune.h>
-#include <sidplay/builders/resid.h>
-#include <sidplay/sidplay2.h>
 
 #include "ChannelDecoder.h"
+#include "DirectRender.h"
 #include "Resources.h"
 
 namespace yb::test {
 
 std::vector<int16_t> RenderSid(const std::string& resource, double seconds) {
-    const ResourceBlock bytes = FindResource(resource);
-    SidTune tune(nullptr, nullptr, false);
-    sidplay2 engine;
-    ReSIDBuilder builder("ReSID");
-    sid2_config_t config = engine.config();
-    config.clockDefault = SID2_CLOCK_PAL;
-    config.clockSpeed = SID2_CLOCK_PAL;
-    config.forceDualSids = false;
-    config.frequency = 44100;
-    config.optimisation = 0;
-    config.playback = sid2_mono;
-    config.precision = 16;
-    config.sidDefault = SID2_MOS6581;
-    builder.create(1);
-    config.sidEmulation = &builder;
-    config.sidModel = SID2_MODEL_CORRECT;
-    config.sampleFormat = SID2_LITTLE_SIGNED;
-    builder.filter(true);
-    builder.sampling(44100);
-    engine.config(config);
-    tune.read(bytes.data(), static_cast<uint_least32_t>(bytes.size()));
-    tune.selectSong(0);
-    engine.load(&tune);
+    // The seed does not matter: the disk's own power-on delay is unknown.
+    DirectRender render(FindResource(resource), 1);
     // Whole quarter-second blocks, as the player renders them.
     constexpr size_t kBlock = 11025;
     const size_t blocks = static_cast<size_t>(seconds * 4) + 1;
     std::vector<int16_t> out(blocks * kBlock);
     for (size_t b = 0; b < blocks; ++b) {
-        engine.play(out.data() + b * kBlock, kBlock * 2);
+        render.Render(reinterpret_cast<unsigned char*>(out.data() + b * kBlock), kBlock * 2);
     }
-    engine.stop();
-    engine.load(nullptr);
     return out;
 }
 
