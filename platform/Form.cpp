@@ -189,6 +189,8 @@ void TForm::Present() {
     dirty_.clear();
 }
 
+int TForm::ShapeSends() const { return shape_ ? shape_->Sends() : 0; }
+
 TColor TForm::PixelAt(int x, int y) const { return ReadPixel(native_->canvas->sdl, x, y); }
 
 TControl* TForm::ControlAt(int x, int y) const {

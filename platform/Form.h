@@ -70,6 +70,10 @@ public:
     // Puts every changed area on the screen and updates the shape.
     void Present();
 
+    // How often the shape went to the display server since the colour key
+    // was set: only when the set of see-through pixels changed.
+    int ShapeSends() const;
+
     // What the window shows at (x, y), as composed in memory.
     TColor PixelAt(int x, int y) const;
 

@@ -1,0 +1,54 @@
+// The colour-key shape on a real X server: it follows what is drawn, and
+// goes to the server only when the see-through pixels change.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "Desktop.h"
+#include "platform/Application.h"
+#include "platform/Form.h"
+
+namespace yb {
+namespace {
+
+constexpr TColor kKey{50, 57, 71};
+
+TEST(Shape, IsSentOnlyWhenTheSeeThroughPixelsChange) {
+    test::Desktop& desk = test::SharedDesktop();
+    ASSERT_TRUE(desk.Ok());
+    setenv("DISPLAY", desk.Display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    TApplication app;
+    app.Initialize();
+    TForm form(10, 10, 40, 30);
+    TPaintBox* box = form.Make<TPaintBox>("Box");
+    box->SetBounds(0, 0, 40, 30);
+    TBitmap keyed;
+    keyed.SetSize(40, 30);
+    keyed.FillRect(TRect{0, 0, 40, 30}, kKey);
+    TBitmap dot;
+    dot.SetSize(2, 2);
+    dot.FillRect(TRect{0, 0, 2, 2}, TColor{200, 10, 10});
+
+    box->Draw(0, 0, keyed);
+    form.Present();
+    ASSERT_TRUE(form.SetColourKey(kKey));
+    const int first = form.ShapeSends();
+    EXPECT_EQ(first, 1);
+
+    box->Draw(0, 0, keyed);  // the same picture again
+    form.Present();
+    EXPECT_EQ(form.ShapeSends(), first);
+
+    box->Draw(5, 5, dot);  // two rows change
+    form.Present();
+    EXPECT_EQ(form.ShapeSends(), first + 1);
+
+    dot.FillRect(TRect{0, 0, 2, 2}, TColor{10, 200, 10});
+    box->Draw(5, 5, dot);  // another colour, the same shape
+    form.Present();
+    EXPECT_EQ(form.ShapeSends(), first + 1);
+}
+
+}  // namespace
+}  // namespace yb

@@ -1,0 +1,90 @@
+// Worker threads and their hand-offs to the user-interface thread.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/Thread.h"
+#include "platform/UiThread.h"
+
+namespace yb {
+namespace {
+
+class Worker : public TThread {
+public:
+    explicit Worker(std::function<void()> body) : body_(std::move(body)) {}
+    ~Worker() override { TerminateAndWait(); }
+    using TThread::Synchronize;
+
+protected:
+    void Execute() override { body_(); }
+
+private:
+    std::function<void()> body_;
+};
+
+class Threads : public testing::Test {
+protected:
+    void SetUp() override { ui::BindUiThread(); }
+};
+
+TEST_F(Threads, AHandOffRunsOnTheUiThreadWhileItWaitsForTheWorker) {
+    const auto ui = std::this_thread::get_id();
+    std::thread::id ranOn;
+    Worker w([&] { Worker::Synchronize([&] { ranOn = std::this_thread::get_id(); }); });
+    w.Start();
+    w.WaitFor();  // services the hand-off: no deadlock
+    EXPECT_EQ(ranOn, ui);
+    EXPECT_TRUE(w.Finished());
+}
+
+TEST_F(Threads, AnExceptionInAHandOffIsThrownAgainInTheWorker) {
+    std::string caught;
+    Worker w([&] {
+        try {
+            Worker::Synchronize([] { throw std::runtime_error("from the window"); });
+        } catch (const std::exception& e) {
+            caught = e.what();
+        }
+    });
+    w.Start();
+    w.WaitFor();
+    EXPECT_EQ(caught, "from the window");
+}
+
+TEST_F(Threads, OnTerminateRunsOnTheUiThreadAfterTheBodyEvenWhenItThrows) {
+    const auto ui = std::this_thread::get_id();
+    std::thread::id ranOn;
+    std::atomic<bool> bodyDone{false};
+    bool bodyDoneFirst = false;
+    Worker w([&] {
+        bodyDone = true;
+        throw std::runtime_error("ends the thread");
+    });
+    w.OnTerminate = [&] {
+        ranOn = std::this_thread::get_id();
+        bodyDoneFirst = bodyDone;
+    };
+    w.Start();
+    w.WaitFor();
+    EXPECT_EQ(ranOn, ui);
+    EXPECT_TRUE(bodyDoneFirst);
+}
+
+TEST_F(Threads, AnUnstartedThreadWaitsForNothing) {
+    Worker w([] {});
+    w.WaitFor();
+    EXPECT_FALSE(w.Started());
+    EXPECT_FALSE(w.Finished());
+}
+
+TEST_F(Threads, CalledOnTheUiThreadAHandOffRunsAtOnce) {
+    int ran = 0;
+    ui::RunOnUiThread([&] { ++ran; });
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(ui::ServicePending(), 0);
+}
+
+}  // namespace
+}  // namespace yb
