@@ -22,20 +22,6 @@ namespace {
 
 constexpr int64_t kGiveUpNs = 5'000'000'000;
 
-// SDL's disk driver writes one device buffer at a time: the wave output's
-// is 4096 mono 16-bit frames, the audio layer's 1024 stereo ones. The first
-// write, seen alone, tells which output the program opened.
-const char* OutputOf(off_t firstWrite) {
-    switch (firstWrite) {
-    case 8192:
-        return "SID";
-    case 4096:
-        return "stream";
-    default:
-        return "?";
-    }
-}
-
 // Our environment with the SDL drivers replaced: no window, sound into `capture`.
 std::vector<std::string> ChildEnvironment(const std::string& capture) {
     std::vector<std::string> env;
@@ -108,7 +94,6 @@ bool Watch(pid_t pid, int fd, int64_t spawned, ProcessStartup& result) {
         const int64_t now = NowNs();
         if (st.st_size > 0 && result.firstBytesMs == 0) {
             result.firstBytesMs = Ms(now - spawned);
-            result.output = OutputOf(st.st_size);
         }
         if (CaptureSounded(fd, offset, st.st_size)) {
             result.sounded = true;

@@ -11,7 +11,6 @@ struct ProcessStartup {
     bool sounded = false;
     double firstBytesMs = 0;  // spawn until the capture file first grew
     double firstSoundMs = 0;  // spawn until it first held a non-zero sample
-    const char* output = "?";  // which output wrote the capture, told by its first write
     std::string failure;      // why there is no figure, when sounded is false
 };
 

@@ -39,12 +39,13 @@ std::pair<const char*, const char*> Goal(const Switch& s, const SwitchFigures& f
     if (f.firstSound.empty()) {
         return {"—", "—"};
     }
-    const bool blockMet = Max(f.blockWait) <= kBlockMs;
+    // Away from a SID tune: the block in progress, then the close.
+    const bool blockMet = Max(f.closeBegan) <= kBlockMs;
     if (fromSid && toSid) {
-        return {"closed ≤ 250 + close", Met(blockMet)};
+        return {"close begins ≤ 250", Met(blockMet)};
     }
     if (fromSid) {
-        return {"closed ≤ 250 + close; then < 50", Met(blockMet && Max(f.afterSilence) < kSwitchGoalMs)};
+        return {"close begins ≤ 250; closed → sound < 50", Met(blockMet && Max(f.afterSilence) < kSwitchGoalMs)};
     }
     if (!toSid) {
         return {"< 50", Met(Max(f.firstSound) < kSwitchGoalMs)};
@@ -78,8 +79,8 @@ void PrintDefinitions() {
 
 void PrintProcessRun(const ProcessStartup& run) {
     if (run.sounded) {
-        std::printf("  %s output: capture written %.1f ms, first non-zero sample %.1f ms\n", run.output,
-                    run.firstBytesMs, run.firstSoundMs);
+        std::printf("  capture written %.1f ms, first non-zero sample %.1f ms\n", run.firstBytesMs,
+                    run.firstSoundMs);
     } else {
         std::printf("  no figure: %s\n", run.failure.c_str());
     }
@@ -106,15 +107,15 @@ void PrintTables(const std::vector<ProcessStartup>& process, const StartupFigure
     }
 
     std::printf(
-        "\n| Switch (songs) | click → first sound | SelectSong returns | click → old output closed "
-        "| of which the close | closed → first sound | goal (ms) | met |\n"
+        "\n| Switch (songs) | click → first sound | SelectSong returns | click → old output's close begins "
+        "| the close | closed → first sound | goal (ms) | met |\n"
         "|---|---|---|---|---|---|---|---|\n");
     for (std::size_t k = 0; k < switches.size(); ++k) {
         const Switch& s = kSwitches[k];
         const SwitchFigures& f = switches[k];
         const auto [goal, met] = Goal(s, f);
         std::printf("| %s (%d → %d) | %s | %s | %s | %s | %s | %s | %s |\n", s.name, s.from, s.to,
-                    Cell(f.firstSound).c_str(), Cell(f.selectReturns).c_str(), Cell(f.closed).c_str(),
+                    Cell(f.firstSound).c_str(), Cell(f.selectReturns).c_str(), Cell(f.closeBegan).c_str(),
                     Cell(f.close).c_str(), Cell(f.afterSilence).c_str(), goal, met);
         if (f.misses > 0) {
             std::printf("| %s: %d runs without sound | | | | | | | |\n", s.name, f.misses);

@@ -35,9 +35,8 @@ struct StartupFigures {
 struct SwitchFigures {
     std::vector<double> firstSound;
     std::vector<double> selectReturns;
-    std::vector<double> closed;        // the previous tune's output closed
-    std::vector<double> close;         // of which the close itself
-    std::vector<double> blockWait;     // click until the close began
+    std::vector<double> closeBegan;    // the previous tune's output began to close
+    std::vector<double> close;         // the close itself
     std::vector<double> afterSilence;  // output closed until the first sound
     std::vector<double> startReturned;  // to the stream or module: closed until Start returned
     std::vector<double> firstPull;      // ... and Start returned until the device's first pull

@@ -117,9 +117,8 @@ void TimeSwitch(ProbedWindow& w, const Switch& s, std::chrono::milliseconds lead
     }
     figures.firstSound.push_back(Ms(first - click));
     figures.selectReturns.push_back(Ms(returned - click));
-    figures.closed.push_back(Ms(closeEnd - click));
+    figures.closeBegan.push_back(Ms(closeBegin - click));
     figures.close.push_back(Ms(closeEnd - closeBegin));
-    figures.blockWait.push_back(Ms(closeBegin - click));
     figures.afterSilence.push_back(Ms(first - closeEnd));
     if (!IsSid(s.to)) {
         const int64_t started = st.layerStarted.load(std::memory_order_acquire);
