@@ -25,7 +25,10 @@ class SoundOutput {
 public:
     static constexpr int kRate = 44100;           // frames per second
     static constexpr int kChannels = 2;           // left, right
-    static constexpr int kBufferFrames = 1024;    // frames per pull (about 23 ms)
+    // Frames per pull (about 12 ms). Closing the device waits out two or
+    // three pulls, and a switch of tunes closes it: small pulls keep the
+    // switch quick, at the price of more wake-ups of SDL's audio thread.
+    static constexpr int kBufferFrames = 512;
 
     // Opens the default output and starts pulling from `source`, which must
     // outlive the output. Null when no device opens at this exact format.

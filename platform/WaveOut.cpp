@@ -12,10 +12,12 @@
 namespace yb {
 namespace {
 
-// Frames per device buffer: 4096 frames are 93 ms at 44,100 Hz. SDL's
-// timer-paced drivers keep real time with a power of two here, and every
-// buffer wakes SDL's audio thread once, so fewer, larger ones cost less.
-constexpr Uint16 kDeviceFrames = 4096;
+// Frames per device buffer: 1024 frames are 23 ms at 44,100 Hz. SDL's
+// timer-paced drivers keep real time with a power of two here. Every buffer
+// wakes SDL's audio thread once, so larger ones cost less CPU; but closing
+// the device waits out two or three buffers, and a block counts as played
+// only at a buffer's end, so larger ones make a switch of tunes slower.
+constexpr Uint16 kDeviceFrames = 1024;
 // Blocks that may be queued at once; the wave driver queues three at most.
 constexpr std::size_t kQueueCapacity = 8;
 

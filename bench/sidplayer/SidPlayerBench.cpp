@@ -24,7 +24,7 @@
 #include "bench/wave/CpuTime.h"
 #include "playback/Audio_MMSystem.h"
 #include "playback/SidPlayer.h"
-#include "tests/sidplayer/DirectRender.h"
+#include "tests/support/DirectRender.h"
 #include "tests/sidplayer/TestTune.h"
 
 namespace {

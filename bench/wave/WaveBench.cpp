@@ -23,7 +23,7 @@
 
 #include "CpuTime.h"
 #include "playback/Audio_MMSystem.h"
-#include "tests/sidplayer/DirectRender.h"
+#include "tests/support/DirectRender.h"
 #include "tests/sidplayer/TestTune.h"
 
 namespace {

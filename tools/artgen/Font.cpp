@@ -75,19 +75,7 @@ void picture(cairo_t* cr) {
     colour(cr, 0x6a3a1e);
     cairo_rectangle(cr, 29, 26, 6, 6);
     cairo_fill(cr);
-    const double tiers[][3] = {{19, 27, 15}, {12, 21, 12}, {5, 14, 8}};
-    for (const auto& t : tiers) {
-        cairo_pattern_t* p = cairo_pattern_create_linear(32 - t[2], 0, 32 + t[2], 0);
-        stop(p, 0, 0x1a6a34);
-        stop(p, 1, 0x48b060);
-        cairo_move_to(cr, 32, t[0] - 6);
-        cairo_line_to(cr, 32 + t[2], t[1]);
-        cairo_line_to(cr, 32 - t[2], t[1]);
-        cairo_close_path(cr);
-        cairo_set_source(cr, p);
-        cairo_fill(cr);
-        cairo_pattern_destroy(p);
-    }
+    firTiers(cr, 32, {{13, 27, 15}, {6, 21, 12}, {-1, 14, 8}}, 0x1a6a34, 0x48b060);
     const double balls[][3] = {{28, 11, 0}, {36, 17, 1}, {26, 19, 2}, {38, 24, 0}, {30, 25, 1}, {22, 25, 2}};
     const unsigned tints[] = {0xff4040, 0xffd040, 0x60a0ff};
     for (const auto& b : balls) {

@@ -36,19 +36,7 @@ void fir(cairo_t* cr) {
     colour(cr, 0x5a3420);
     cairo_rectangle(cr, 14, 23, 4, 4);
     cairo_fill(cr);
-    const double tiers[][3] = {{16, 25, 11}, {10, 19, 8.5}, {5, 13, 6}};
-    for (const auto& t : tiers) {
-        cairo_pattern_t* p = cairo_pattern_create_linear(16 - t[2], 0, 16 + t[2], 0);
-        stop(p, 0, 0x145a2c);
-        stop(p, 1, 0x3e9c54);
-        cairo_move_to(cr, 16, t[0] - 6);
-        cairo_line_to(cr, 16 + t[2], t[1]);
-        cairo_line_to(cr, 16 - t[2], t[1]);
-        cairo_close_path(cr);
-        cairo_set_source(cr, p);
-        cairo_fill(cr);
-        cairo_pattern_destroy(p);
-    }
+    firTiers(cr, 16, {{10, 25, 11}, {4, 19, 8.5}, {-1, 13, 6}}, 0x145a2c, 0x3e9c54);
     const double balls[][3] = {{13, 11, 0}, {19, 16, 1}, {12, 18, 2}, {20, 22, 0}, {15, 23, 1}};
     const unsigned tints[] = {0xff4a4a, 0xffd24a, 0x6aaaff};
     for (const auto& b : balls) {

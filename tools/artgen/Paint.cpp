@@ -73,4 +73,19 @@ void starPath(cairo_t* cr, double x, double y, double outer, double inner, doubl
     cairo_close_path(cr);
 }
 
+void firTiers(cairo_t* cr, double x, std::initializer_list<FirTier> tiers, unsigned dark, unsigned light) {
+    for (const FirTier& t : tiers) {
+        cairo_pattern_t* p = cairo_pattern_create_linear(x - t.halfWidth, 0, x + t.halfWidth, 0);
+        stop(p, 0, dark);
+        stop(p, 1, light);
+        cairo_move_to(cr, x, t.apex);
+        cairo_line_to(cr, x + t.halfWidth, t.base);
+        cairo_line_to(cr, x - t.halfWidth, t.base);
+        cairo_close_path(cr);
+        cairo_set_source(cr, p);
+        cairo_fill(cr);
+        cairo_pattern_destroy(p);
+    }
+}
+
 }  // namespace artgen

@@ -6,6 +6,8 @@
 
 #include <cairo.h>
 
+#include <initializer_list>
+
 namespace artgen {
 
 // An opaque cairo canvas of a given size; the context is ready to draw.
@@ -35,5 +37,14 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
 void glow(cairo_t* cr, double x, double y, double radius, unsigned hex, double alpha);
 // A five-pointed star.
 void starPath(cairo_t* cr, double x, double y, double outer, double inner, double turn = 0.0);
+
+// One tier of a fir: a triangle from its tip at height `apex` down to its
+// base at `base`, reaching `halfWidth` to either side.
+struct FirTier {
+    double apex, base, halfWidth;
+};
+// The tiers of a fir centred on `x`, drawn in order, each shaded from `dark`
+// on the left to `light` on the right.
+void firTiers(cairo_t* cr, double x, std::initializer_list<FirTier> tiers, unsigned dark, unsigned light);
 
 }  // namespace artgen

@@ -53,85 +53,71 @@ const std::vector<std::string_view> kSled = {
     "..KKKKKKKKKKKKKKKKKKKKKKKKKKKKK.",
 };
 
-// A gnome walking left, one hand behind him on the tow rope. The three steps
-// are a contact pose, a passing pose and the other contact pose.
-const std::vector<std::string_view> kWalker[3] = {
-    {
-        "................",
-        "..........WW....",
-        ".........WWw....",
-        ".........Rr.....",
-        "........RRr.....",
-        ".......RRRr.....",
-        "......RRRRr.....",
-        ".....RRRRRRr....",
-        "....RRRRRRRRr...",
-        "...RRRRRRRRRr...",
-        "..PPRRRRRRRr....",
-        "..PPWWWWWWwGg...",
-        "...WWWWWWWwGGg..",
-        "...WWWWWWwGGgGG.",
-        "....WWWWwGGggrB.",
-        ".....WWwGGGgg..B",
-        ".....bbYbbbbb...",
-        ".....GGGGGggg...",
-        "....NN....nn....",
-        "...NN......nn...",
-        "..NN........nn..",
-        ".bbb........KKK.",
-        ".bbbb......KKK..",
-    },
-    {
-        "..........WW....",
-        ".........WWw....",
-        ".........Rr.....",
-        "........RRr.....",
-        ".......RRRr.....",
-        "......RRRRr.....",
-        ".....RRRRRRr....",
-        "....RRRRRRRRr...",
-        "...RRRRRRRRRr...",
-        "..PPRRRRRRRr....",
-        "..PPWWWWWWwGg...",
-        "...WWWWWWWwGGg..",
-        "...WWWWWWwGGgGG.",
-        "....WWWWwGGggrB.",
-        ".....WWwGGGgg..B",
-        ".....bbYbbbbb...",
-        ".....GGGGGggg...",
-        "......NNnn......",
-        "......NNnn......",
-        "......NN.nn.....",
-        "......NN..nn....",
-        ".....bbb.KKK....",
-        ".....bbbb.......",
-    },
-    {
-        "................",
-        "..........WW....",
-        ".........WWw....",
-        ".........Rr.....",
-        "........RRr.....",
-        ".......RRRr.....",
-        "......RRRRr.....",
-        ".....RRRRRRr....",
-        "....RRRRRRRRr...",
-        "...RRRRRRRRRr...",
-        "..PPRRRRRRRr....",
-        "..PPWWWWWWwGg...",
-        "...WWWWWWWwGGg..",
-        "...WWWWWWwGGgGG.",
-        "....WWWWwGGggrB.",
-        ".....WWwGGGgg..B",
-        ".....bbYbbbbb...",
-        ".....GGGGGggg...",
-        "....nn....NN....",
-        "...nn......NN...",
-        "..nn........NN..",
-        ".KKK........bbb.",
-        ".KKKK......bbb..",
-    },
+// A gnome walking left, one hand behind him on the tow rope: all of him
+// above the knees, which the three steps share.
+const std::vector<std::string_view> kWalkerBody = {
+    "..........WW....",
+    ".........WWw....",
+    ".........Rr.....",
+    "........RRr.....",
+    ".......RRRr.....",
+    "......RRRRr.....",
+    ".....RRRRRRr....",
+    "....RRRRRRRRr...",
+    "...RRRRRRRRRr...",
+    "..PPRRRRRRRr....",
+    "..PPWWWWWWwGg...",
+    "...WWWWWWWwGGg..",
+    "...WWWWWWwGGgGG.",
+    "....WWWWwGGggrB.",
+    ".....WWwGGGgg..B",
+    ".....bbYbbbbb...",
+    ".....GGGGGggg...",
 };
+
+// The three steps are a contact pose, a passing pose and the other contact
+// pose. In the passing pose his legs are straight, which lifts him a row.
+struct Step {
+    bool lifted;
+    std::vector<std::string_view> legs;
+};
+
+const Step kSteps[3] = {
+    {false,
+     {
+         "....NN....nn....",
+         "...NN......nn...",
+         "..NN........nn..",
+         ".bbb........KKK.",
+         ".bbbb......KKK..",
+     }},
+    {true,
+     {
+         "......NNnn......",
+         "......NNnn......",
+         "......NN.nn.....",
+         "......NN..nn....",
+         ".....bbb.KKK....",
+         ".....bbbb.......",
+     }},
+    {false,
+     {
+         "....nn....NN....",
+         "...nn......NN...",
+         "..nn........NN..",
+         ".KKK........bbb.",
+         ".KKKK......bbb..",
+     }},
+};
+
+std::vector<std::string_view> walkerRows(const Step& step) {
+    std::vector<std::string_view> rows;
+    if (!step.lifted)
+        rows.push_back("................");
+    rows.insert(rows.end(), kWalkerBody.begin(), kWalkerBody.end());
+    rows.insert(rows.end(), step.legs.begin(), step.legs.end());
+    return rows;
+}
 
 }  // namespace
 
@@ -142,7 +128,7 @@ Image snowmanHead() { return fromPixelMap(kHead, kSpriteColours); }
 Image walkerStep(int step) {
     if (step < 1 || step > 3)
         throw std::runtime_error("walker steps are 1..3");
-    return fromPixelMap(kWalker[step - 1], kSpriteColours);
+    return fromPixelMap(walkerRows(kSteps[step - 1]), kSpriteColours);
 }
 
 }  // namespace artgen

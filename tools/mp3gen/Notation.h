@@ -8,10 +8,17 @@
 // bar is held, and a bar "~" holds the chord before it.
 #pragma once
 
+#include "synth/Pitch.h"
+
 #include <string>
 #include <vector>
 
 namespace mp3gen {
+
+using synth::Chord;
+using synth::chordTone;
+using synth::inChord;
+using synth::parseChord;
 
 inline constexpr int kBeatsPerBar = 3;
 
@@ -21,26 +28,13 @@ struct Note {
     double beats = 0.0;
 };
 
-struct Chord {
-    int root = 0;                // pitch class, C = 0
-    std::vector<int> intervals;  // semitones above the root, root first
-};
-
 struct ChordSpan {
     double beat = 0.0;
     double beats = 0.0;
     Chord chord;
 };
 
-int parsePitch(const std::string& name);
 std::vector<Note> parseLine(const std::string& text);
-Chord parseChord(const std::string& name);
 std::vector<ChordSpan> parseChords(const std::string& text);
-
-// Whether `midi` is one of the chord's tones, in any octave.
-bool inChord(const Chord& chord, int midi);
-
-// The chord tone at or above `floor`, counted `index` tones upwards.
-int chordTone(const Chord& chord, int floor, int index);
 
 }  // namespace mp3gen

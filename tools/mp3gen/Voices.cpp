@@ -136,7 +136,7 @@ Stereo strings(const Event& e, const Bow& bow)
     Rng rng(e.seed);
     for (std::size_t k = 0; k < 3; ++k) {
         Saw saw(0.5 * (rng.next() + 1.0));
-        Biquad lowPass = Biquad::lowPass(std::min(bow.cutoff, hz * 8.0), 0.7);
+        Biquad lowPass = Biquad::lowPass(std::min(bow.cutoff, hz * 8.0), 0.7, kRate);
         Envelope env(e.length, bow.attack, bow.release);
         Phasor vibrato(5.0 + 0.4 * rng.next());
         const PanGains g = panGains(std::clamp(e.pan + bow.pans[k], -1.0, 1.0));
@@ -158,7 +158,7 @@ Stereo flute(const Event& e)
     const double hz = midiHz(e.midi);
     std::vector<double> x(framesFor(e.length + 0.5), 0.0);
     Rng rng(e.seed);
-    Biquad breath = Biquad::bandPass(hz * 2.0, 2.0);
+    Biquad breath = Biquad::bandPass(hz * 2.0, 2.0, kRate);
     Envelope env(e.length, 0.06, 0.09);
     double phase = 0.0;
     for (std::size_t i = 0; i < x.size(); ++i) {
@@ -180,7 +180,7 @@ Stereo bass(const Event& e)
         partials.push_back({static_cast<double>(n), std::pow(n, -1.3), 1.1 / std::pow(n, 0.9)});
     auto x = struck(midiHz(e.midi), partials, e.length + 0.5, e.length, 0.07);
     Rng rng(e.seed);
-    Biquad thump = Biquad::lowPass(180.0, 0.7);
+    Biquad thump = Biquad::lowPass(180.0, 0.7, kRate);
     for (std::size_t i = 0; i < std::min<std::size_t>(x.size(), framesFor(0.03)); ++i)
         x[i] += 1.5 * thump(rng.next()) * (1.0 - at(i) / 0.03);
     return place(x, 0.22 * e.velocity, e.pan);
@@ -199,7 +199,7 @@ Stereo sleighBells(const Event& e)
         for (std::size_t i = 0; i + offset < x.size(); ++i)
             x[i + offset] += ring[i];
     }
-    Biquad hiss = Biquad::highPass(7000.0, 0.7);
+    Biquad hiss = Biquad::highPass(7000.0, 0.7, kRate);
     for (std::size_t i = 0; i < x.size(); ++i)
         x[i] += 1.2 * hiss(rng.next()) * std::exp(-at(i) / 0.05);
     return place(x, 0.05 * e.velocity, e.pan);

@@ -1,70 +1,9 @@
 #include "Dsp.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace xmgen::dsp {
-namespace {
-
-struct Rbj {
-    double w0, alpha, cosw;
-};
-
-Rbj rbj(double hz, double q, double rate)
-{
-    const double w0 = kTwoPi * hz / rate;
-    return {w0, std::sin(w0) / (2.0 * q), std::cos(w0)};
-}
-
-}  // namespace
-
-Biquad Biquad::bandPass(double hz, double q, double rate)
-{
-    const Rbj r = rbj(hz, q, rate);
-    const double a0 = 1.0 + r.alpha;
-    Biquad f;
-    f.b0_ = r.alpha / a0;
-    f.b1_ = 0.0;
-    f.b2_ = -r.alpha / a0;
-    f.a1_ = -2.0 * r.cosw / a0;
-    f.a2_ = (1.0 - r.alpha) / a0;
-    return f;
-}
-
-Biquad Biquad::lowPass(double hz, double q, double rate)
-{
-    const Rbj r = rbj(hz, q, rate);
-    const double a0 = 1.0 + r.alpha;
-    Biquad f;
-    f.b0_ = (1.0 - r.cosw) / 2.0 / a0;
-    f.b1_ = (1.0 - r.cosw) / a0;
-    f.b2_ = f.b0_;
-    f.a1_ = -2.0 * r.cosw / a0;
-    f.a2_ = (1.0 - r.alpha) / a0;
-    return f;
-}
-
-Biquad Biquad::highPass(double hz, double q, double rate)
-{
-    const Rbj r = rbj(hz, q, rate);
-    const double a0 = 1.0 + r.alpha;
-    Biquad f;
-    f.b0_ = (1.0 + r.cosw) / 2.0 / a0;
-    f.b1_ = -(1.0 + r.cosw) / a0;
-    f.b2_ = f.b0_;
-    f.a1_ = -2.0 * r.cosw / a0;
-    f.a2_ = (1.0 - r.alpha) / a0;
-    return f;
-}
-
-double Biquad::operator()(double x)
-{
-    const double y = b0_ * x + b1_ * x1_ + b2_ * x2_ - a1_ * y1_ - a2_ * y2_;
-    x2_ = x1_;
-    x1_ = x;
-    y2_ = y1_;
-    y1_ = y;
-    return y;
-}
 
 void addPartials(std::vector<double>& out, double rate, double hz, const std::vector<Partial>& partials)
 {

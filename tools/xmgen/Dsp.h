@@ -1,44 +1,17 @@
-// Small signal-processing helpers for synthesising samples. Everything is
-// deterministic: the noise source is a seeded xorshift generator.
+// Small signal-processing helpers for synthesising samples, beside the
+// filters and noise shared with mp3gen. Everything is deterministic.
 #pragma once
 
-#include <cmath>
+#include "synth/Dsp.h"
+
 #include <cstdint>
-#include <numbers>
 #include <vector>
 
 namespace xmgen::dsp {
 
-inline constexpr double kTwoPi = 2.0 * std::numbers::pi;
-
-class Rng {
-public:
-    explicit Rng(std::uint32_t seed) : state_(seed ? seed : 1) {}
-    // Uniform in [-1, 1).
-    double next()
-    {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 17;
-        state_ ^= state_ << 5;
-        return static_cast<double>(state_) / 2147483648.0 - 1.0;
-    }
-
-private:
-    std::uint32_t state_;
-};
-
-// RBJ biquad in direct form I.
-class Biquad {
-public:
-    static Biquad bandPass(double hz, double q, double rate);
-    static Biquad lowPass(double hz, double q, double rate);
-    static Biquad highPass(double hz, double q, double rate);
-    double operator()(double x);
-
-private:
-    double b0_ = 1, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;
-    double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
-};
+using synth::Biquad;
+using synth::kTwoPi;
+using synth::Rng;
 
 // A sum of exponentially decaying sine partials.
 struct Partial {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace xmgen {
 namespace {
@@ -21,27 +22,46 @@ double at(std::size_t i)
 }
 
 // A drum head: a sine whose pitch falls from `hz * (1 + bend)` to `hz`
-// within `bendTime`, decaying with `decay`.
-void addHead(std::vector<double>& x, double hz, double bend, double bendTime, double decay, double level)
+// within `bendTime` seconds, decaying with `decay`.
+struct Head {
+    double hz, bend, bendTime, decay, level;
+};
+
+// Band-passed noise with a linear attack and an exponential decay.
+struct Noise {
+    double hz, q, attack, decay, level;
+    std::uint32_t seed;
+};
+
+void addHead(std::vector<double>& x, const Head& h)
 {
     double phase = 0.0;
     for (std::size_t i = 0; i < x.size(); ++i) {
         const double t = at(i);
-        phase += dsp::kTwoPi * hz * (1.0 + bend * std::exp(-t / bendTime)) / kRate;
-        x[i] += level * std::exp(-t / decay) * std::sin(phase);
+        phase += dsp::kTwoPi * h.hz * (1.0 + h.bend * std::exp(-t / h.bendTime)) / kRate;
+        x[i] += h.level * std::exp(-t / h.decay) * std::sin(phase);
     }
 }
 
-// Band-passed noise with a linear attack and an exponential decay.
-void addNoise(std::vector<double>& x, double hz, double q, double attack, double decay, double level, std::uint32_t seed)
+void addNoise(std::vector<double>& x, const Noise& n)
 {
-    dsp::Rng rng(seed);
-    dsp::Biquad bp = dsp::Biquad::bandPass(hz, q, kRate);
+    dsp::Rng rng(n.seed);
+    dsp::Biquad bp = dsp::Biquad::bandPass(n.hz, n.q, kRate);
     for (std::size_t i = 0; i < x.size(); ++i) {
         const double t = at(i);
-        const double env = t < attack ? t / attack : std::exp(-(t - attack) / decay);
-        x[i] += level * env * bp(rng.next());
+        const double env = t < n.attack ? t / n.attack : std::exp(-(t - n.attack) / n.decay);
+        x[i] += n.level * env * bp(rng.next());
     }
+}
+
+// `length` seconds of the heads, in order, under a burst of noise.
+std::vector<double> drumSound(double length, std::initializer_list<Head> heads, const Noise& noise)
+{
+    std::vector<double> x = seconds(length);
+    for (const Head& h : heads)
+        addHead(x, h);
+    addNoise(x, noise);
+    return x;
 }
 
 Sample finish(const std::string& name, std::vector<double> x, std::uint8_t panning)
@@ -54,10 +74,7 @@ Sample finish(const std::string& name, std::vector<double> x, std::uint8_t panni
 
 std::vector<double> kickSound()
 {
-    std::vector<double> x = seconds(0.35);
-    addHead(x, 50.0, 2.2, 0.03, 0.16, 1.0);
-    addNoise(x, 3500.0, 0.8, 0.0005, 0.004, 0.5, 0x41C4u);
-    return x;
+    return drumSound(0.35, {{50.0, 2.2, 0.03, 0.16, 1.0}}, {3500.0, 0.8, 0.0005, 0.004, 0.5, 0x41C4u});
 }
 
 std::vector<double> claveSound()
@@ -93,40 +110,34 @@ Sample timbale()
 {
     std::vector<double> x = seconds(0.4);
     dsp::addPartials(x, kRate, 520.0, {{1.0, 0.7, 0.2}, {2.19, 0.4, 0.12}, {3.31, 0.25, 0.08}});
-    addNoise(x, 2500.0, 0.7, 0.001, 0.035, 1.6, 0x7133u);
+    addNoise(x, {2500.0, 0.7, 0.001, 0.035, 1.6, 0x7133u});
     return finish("timbale", x, 0x58);
 }
 
 Sample shaker()
 {
-    std::vector<double> x = seconds(0.12);
-    addNoise(x, 6500.0, 1.2, 0.012, 0.03, 1.0, 0x5A4Eu);
+    const std::vector<double> x = drumSound(0.12, {}, {6500.0, 1.2, 0.012, 0.03, 1.0, 0x5A4Eu});
     return finish("shaker", x, 0xC8);
 }
 
 Sample congaOpen()
 {
-    std::vector<double> x = seconds(0.45);
-    addHead(x, 330.0, 0.07, 0.02, 0.17, 1.0);
-    addHead(x, 505.0, 0.05, 0.02, 0.06, 0.25);
-    addNoise(x, 1200.0, 1.0, 0.0005, 0.006, 0.4, 0xC0A6u);
+    const std::vector<double> x = drumSound(0.45, {{330.0, 0.07, 0.02, 0.17, 1.0}, {505.0, 0.05, 0.02, 0.06, 0.25}},
+                                            {1200.0, 1.0, 0.0005, 0.006, 0.4, 0xC0A6u});
     return finish("conga open", x, 0x60);
 }
 
 Sample congaSlap()
 {
-    std::vector<double> x = seconds(0.2);
-    addHead(x, 380.0, 0.1, 0.01, 0.04, 0.5);
-    addNoise(x, 2200.0, 1.1, 0.0005, 0.03, 2.0, 0x51A9u);
+    const std::vector<double> x = drumSound(0.2, {{380.0, 0.1, 0.01, 0.04, 0.5}},
+                                            {2200.0, 1.1, 0.0005, 0.03, 2.0, 0x51A9u});
     return finish("conga slap", x, 0x60);
 }
 
 Sample congaLow()
 {
-    std::vector<double> x = seconds(0.5);
-    addHead(x, 220.0, 0.08, 0.025, 0.22, 1.0);
-    addHead(x, 340.0, 0.05, 0.02, 0.07, 0.2);
-    addNoise(x, 900.0, 1.0, 0.0005, 0.006, 0.3, 0x70BAu);
+    const std::vector<double> x = drumSound(0.5, {{220.0, 0.08, 0.025, 0.22, 1.0}, {340.0, 0.05, 0.02, 0.07, 0.2}},
+                                            {900.0, 1.0, 0.0005, 0.006, 0.3, 0x70BAu});
     return finish("tumba (low conga)", x, 0x48);
 }
 
@@ -144,9 +155,8 @@ Sample cowbell()
 
 Sample bongo()
 {
-    std::vector<double> x = seconds(0.2);
-    addHead(x, 540.0, 0.06, 0.01, 0.07, 1.0);
-    addNoise(x, 3000.0, 1.0, 0.0005, 0.008, 0.5, 0xB0B0u);
+    const std::vector<double> x = drumSound(0.2, {{540.0, 0.06, 0.01, 0.07, 1.0}},
+                                            {3000.0, 1.0, 0.0005, 0.008, 0.5, 0xB0B0u});
     return finish("bongo", x, 0xA0);
 }
 
@@ -179,7 +189,7 @@ Sample sleighBells()
         for (std::size_t i = 0; i + offset < x.size(); ++i)
             x[i + offset] += ring[i];
     }
-    addNoise(x, 8000.0, 1.0, 0.002, 0.04, 2.0, 0x7111u);
+    addNoise(x, {8000.0, 1.0, 0.002, 0.04, 2.0, 0x7111u});
     return finish("sleigh bells", x, 0xB8);
 }
 

@@ -64,6 +64,12 @@ const char* const kMambo =
 const char* const kVerseChords = "G C D7 G Em A7 D7 G";
 const char* const kChorusChords = "C D Bm7 Em Am7 D7 G G";
 
+// Horns and organ hold their notes, so the long ones get vibrato.
+bool sustains(Ins lead)
+{
+    return lead == kBrass || lead == kOrgan;
+}
+
 Section intro()
 {
     Section s;
@@ -84,7 +90,7 @@ Section verse(const char* notes, const char* chords, Ins lead, const char* fill)
 {
     Section s;
     s.chords = chords;
-    s.melody = {lead, notes, 58, lead == kBrass || lead == kOrgan};
+    s.melody = {lead, notes, 58, sustains(lead)};
     s.drums = kVerseGroove;
     s.fill = fill;
     return s;
@@ -94,7 +100,7 @@ Section chorus(const char* notes, Ins lead, int transpose)
 {
     Section s;
     s.chords = kChorusChords;
-    s.melody = {lead, notes, 56, lead == kBrass || lead == kOrgan};
+    s.melody = {lead, notes, 56, sustains(lead)};
     s.drums = kChorusGroove;
     s.fill = kLongFill;
     s.transpose = transpose;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace xmgen {
 namespace {
@@ -64,6 +65,37 @@ std::uint32_t renderLooped(std::vector<double>& x, const std::vector<double>& le
     return static_cast<std::uint32_t>(attack.length * rate / kCycle + 1) * kCycle;
 }
 
+// How a one-shot note becomes a sample: rendered at `rate` Hz sounding
+// `hz`, faded in over `attack` and out over `release` seconds.
+struct OneShot {
+    double rate;
+    double hz;
+    double attack;
+    double release;
+    std::uint8_t panning;
+};
+
+Sample oneShot(const std::string& name, std::vector<double> x, const OneShot& o)
+{
+    dsp::shapeEnds(x, o.rate, o.attack, o.release);
+    Sample s = makeSample(name, x, o.rate, o.hz);
+    s.panning = o.panning;
+    return s;
+}
+
+// Keeps the attack up to `loop` and `cycles` whole cycles after it, which
+// repeat for as long as the note is held.
+Sample looped(const std::string& name, std::vector<double> x, std::uint32_t loop, std::uint32_t cycles,
+              std::uint8_t panning)
+{
+    x.resize(loop + cycles * kCycle);
+    Sample s = makeSample(name, x, kC5 * kCycle, kC5);
+    s.loopStart = loop;
+    s.loopLength = cycles * kCycle;
+    s.panning = panning;
+    return s;
+}
+
 }  // namespace
 
 // Karplus-Strong: a delay line of one period, fed back through a two-point
@@ -92,10 +124,8 @@ Sample nylonGuitar()
         pos = (pos + 1) % line.size();
         out = dc(y + 0.6 * body1(y) + 0.4 * body2(y));
     }
-    dsp::shapeEnds(x, kRate, 0.001, 0.15);
-    Sample s = makeSample("nylon guitar (plucked)", x, kRate, hz);
-    s.panning = 0x58;
-    return s;
+    return oneShot("nylon guitar (plucked)", std::move(x),
+                   {.rate = kRate, .hz = hz, .attack = 0.001, .release = 0.15, .panning = 0x58});
 }
 
 // Tuned partials 1, 2 and 3, each doubled a hair sharp for the shimmer.
@@ -105,10 +135,7 @@ Sample steelDrum()
     dsp::addPartials(x, kRate, kC5, {{1.0, 1.0, 0.85}, {1.0023, 0.3, 0.7}, {2.0, 0.5, 0.42}, {2.0041, 0.18, 0.35},
                                      {3.0, 0.2, 0.2}, {4.01, 0.05, 0.1}, {5.03, 0.03, 0.05}});
     addThump(x, kRate, 500.0, 0.008, 0.5, 0x57EE1u);
-    dsp::shapeEnds(x, kRate, 0.0015, 0.2);
-    Sample s = makeSample("steel drum", x, kRate, kC5);
-    s.panning = 0xA8;
-    return s;
+    return oneShot("steel drum", std::move(x), {.rate = kRate, .hz = kC5, .attack = 0.0015, .release = 0.2, .panning = 0xA8});
 }
 
 // A tuned bar: the fourth and tenth partials of a marimba bar, ringing out
@@ -118,10 +145,7 @@ Sample marimba()
     std::vector<double> x = seconds(0.7);
     dsp::addPartials(x, kRate, kC5, {{1.0, 1.0, 0.4}, {3.93, 0.3, 0.06}, {9.2, 0.08, 0.018}});
     addThump(x, kRate, 1500.0, 0.003, 0.3, 0x3A41Bu);
-    dsp::shapeEnds(x, kRate, 0.001, 0.15);
-    Sample s = makeSample("marimba", x, kRate, kC5);
-    s.panning = 0xB8;
-    return s;
+    return oneShot("marimba", std::move(x), {.rate = kRate, .hz = kC5, .attack = 0.001, .release = 0.15, .panning = 0xB8});
 }
 
 // A horn section: bright harmonics with a formant near 1.2 kHz that open
@@ -140,12 +164,7 @@ Sample brass()
                             return std::min(1.0, t / 0.012) * std::pow(t / length, 0.35 * (n - 1));
                         }};
     const std::uint32_t loop = renderLooped(x, levels, attack);
-    x.resize(loop + 8 * kCycle);
-    Sample s = makeSample("brass section", x, kC5 * kCycle, kC5);
-    s.loopStart = loop;
-    s.loopLength = 8 * kCycle;
-    s.panning = 0x98;
-    return s;
+    return looped("brass section", std::move(x), loop, 8, 0x98);
 }
 
 // Drawbar organ with a key click at the start.
@@ -157,12 +176,7 @@ Sample organ()
     const Attack attack{length, [](double) { return 1.0; }, [length](double t, int) { return t / length; }};
     const std::uint32_t loop = renderLooped(x, levels, attack);
     addThump(x, kC5 * kCycle, 3000.0, 0.004, 0.6, 0x0F6A4u);
-    x.resize(loop + 4 * kCycle);
-    Sample s = makeSample("organ", x, kC5 * kCycle, kC5);
-    s.loopStart = loop;
-    s.loopLength = 4 * kCycle;
-    s.panning = 0x70;
-    return s;
+    return looped("organ", std::move(x), loop, 4, 0x70);
 }
 
 // A plucked upright ("baby") bass: warm harmonics that die away faster
@@ -178,10 +192,7 @@ Sample bass()
     addThump(x, rate, 160.0, 0.02, 0.8, 0xBA55u);
     for (double& v : x)
         v = std::tanh(1.3 * v);
-    dsp::shapeEnds(x, rate, 0.003, 0.2);
-    Sample s = makeSample("acoustic bass", x, rate, kC3);
-    s.panning = 0x80;
-    return s;
+    return oneShot("acoustic bass", std::move(x), {.rate = rate, .hz = kC3, .attack = 0.003, .release = 0.2, .panning = 0x80});
 }
 
 Sample makeSample(const std::string& name, const std::vector<double>& x, double rate, double hz)
