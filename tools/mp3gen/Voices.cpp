@@ -196,7 +196,7 @@ Stereo sleighBells(const Event& e)
         const double hz = 3000.0 + 1700.0 * (rng.next() + 1.0);
         const auto offset = framesFor((rng.next() + 1.0) * 0.018);
         const auto ring = struck(hz, {{1.0, 1.0, 0.07}, {1.47, 0.5, 0.045}, {2.09, 0.3, 0.03}}, 0.4, 0.4, 0.0);
-        for (std::size_t i = 0; i + offset < x.size(); ++i)
+        for (std::size_t i = 0; i < ring.size() && i + offset < x.size(); ++i)
             x[i + offset] += ring[i];
     }
     Biquad hiss = Biquad::highPass(7000.0, 0.7, kRate);

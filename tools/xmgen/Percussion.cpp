@@ -186,7 +186,7 @@ Sample sleighBells()
         const auto offset = static_cast<std::size_t>((rng.next() + 1.0) * 0.02 * kRate);
         std::vector<double> ring = seconds(0.3);
         dsp::addPartials(ring, kRate, hz, {{1.0, 1.0, 0.06}, {1.47, 0.6, 0.04}, {2.09, 0.3, 0.03}});
-        for (std::size_t i = 0; i + offset < x.size(); ++i)
+        for (std::size_t i = 0; i < ring.size() && i + offset < x.size(); ++i)
             x[i + offset] += ring[i];
     }
     addNoise(x, {8000.0, 1.0, 0.002, 0.04, 2.0, 0x7111u});
