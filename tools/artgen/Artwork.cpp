@@ -1,6 +1,7 @@
 #include "Artwork.h"
 
 #include "Bmp.h"
+#include "Paint.h"
 #include "Scene.h"
 
 #include <filesystem>
@@ -24,21 +25,9 @@ void writeBmp(const std::filesystem::path& dir, const char* name, const Image& i
 
 // The icon that desktops show for the installed program: they read PNG, not BMP.
 void writePng(const std::filesystem::path& dir, const char* name, const Image& image) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, image.width(), image.height());
-    cairo_surface_flush(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-        for (int x = 0; x < image.width(); ++x) {
-            const Rgb c = image.at(x, y);
-            row[x] = (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
-        }
-    }
-    cairo_surface_mark_dirty(surface);
-    const cairo_status_t status = cairo_surface_write_to_png(surface, (dir / name).c_str());
-    cairo_surface_destroy(surface);
-    if (status != CAIRO_STATUS_SUCCESS)
+    Canvas canvas(image.width(), image.height());
+    canvas.load(image);
+    if (cairo_surface_write_to_png(cairo_get_target(canvas.cr()), (dir / name).c_str()) != CAIRO_STATUS_SUCCESS)
         throw std::runtime_error(std::string("cannot write ") + name);
 }
 
