@@ -2,6 +2,7 @@
 // box that shows an exception's text under the application's title.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 

@@ -6,7 +6,8 @@
 namespace yb {
 namespace {
 
-// The design's label fonts are not free; these free faces look alike.
+// The labels were drawn for Georgia and Trebuchet MS, which are not free;
+// these free faces look alike.
 TFont SongLabelFont() {  // in place of Georgia, bold, 13 px
     return TFont{FindResource("FONT_LABEL_SERIF_BOLD"), 13, TColor{0, 0, 0}};
 }
