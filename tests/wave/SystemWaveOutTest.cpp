@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "playback/Audio_MMSystem.h"
+#include "Formats.h"
 
 namespace yb::test {
 namespace {
@@ -40,14 +41,6 @@ private:
     std::string old_;
     bool had_ = false;
 };
-
-AudioFormat Mono16() {
-    AudioFormat format;
-    format.sampleRate = 44100;
-    format.precision = 16;
-    format.channels = 1;
-    return format;
-}
 
 // Runs `body` on a thread of its own and fails the whole run if it has
 // not returned within a minute: a guard against hangs, not a timing check.

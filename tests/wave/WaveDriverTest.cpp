@@ -8,19 +8,12 @@
 
 #include "ScriptedWaveOut.h"
 #include "playback/Audio_MMSystem.h"
+#include "Formats.h"
 
 namespace yb::test {
 namespace {
 
 constexpr const char* kNone = "None";
-
-AudioFormat Mono16() {
-    AudioFormat format;
-    format.sampleRate = 44100;
-    format.precision = 16;
-    format.channels = 1;
-    return format;
-}
 
 class WaveDriver : public ::testing::Test {
 protected:
