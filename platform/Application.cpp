@@ -151,6 +151,10 @@ bool TApplication::ProcessMessages(int waitMs) {
             wait = std::min<int64_t>(wait, t->dueAt > now ? static_cast<int64_t>(t->dueAt - now) : 0);
         }
     }
+    // A window that follows the mouse by itself checks it often.
+    if (form->FollowMouse()) {
+        wait = std::min<int64_t>(wait, 10);
+    }
     SDL_Event e;
     int got = SDL_WaitEventTimeout(&e, static_cast<int>(wait));
     while (got != 0) {

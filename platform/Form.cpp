@@ -4,18 +4,20 @@
 
 #include "SdlSurface.h"
 #include "WindowShape.h"
+#include "X11Desktop.h"
 
 namespace yb {
 
 struct TForm::Native {
     SDL_Window* window = nullptr;
     std::unique_ptr<Surface> canvas;  // the composed client area
-    // A move the program makes itself, where no window manager took it.
+    // A move the program makes itself, where no window manager took it:
+    // the window follows the mouse from where the button went down.
     bool selfMoving = false;
-    int grabX = 0;
-    int grabY = 0;
-    int startLeft = 0;
-    int startTop = 0;
+    int pressScreenX = 0;
+    int pressScreenY = 0;
+    int pressLeft = 0;
+    int pressTop = 0;
     ~Native() {
         if (window != nullptr) {
             SDL_DestroyWindow(window);
@@ -25,9 +27,15 @@ struct TForm::Native {
 
 namespace {
 
-SDL_HitTestResult HitTest(SDL_Window*, const SDL_Point* at, void* data) {
+// Asked by SDL when the left button goes down. A press that starts a move
+// goes to the window manager, if one runs that can move windows; without
+// one the press reaches the program, which then moves the window itself.
+SDL_HitTestResult HitTest(SDL_Window* window, const SDL_Point* at, void* data) {
     auto* form = static_cast<TForm*>(data);
-    return form->PressStartsMove(at->x, at->y) ? SDL_HITTEST_DRAGGABLE : SDL_HITTEST_NORMAL;
+    if (form->PressStartsMove(at->x, at->y) && WindowManagerMovesWindows(window)) {
+        return SDL_HITTEST_DRAGGABLE;
+    }
+    return SDL_HITTEST_NORMAL;
 }
 
 // At most this many separate areas wait for the screen; past it they merge.
@@ -114,10 +122,7 @@ void TForm::StartMove() {
         return;
     }
     // No window manager took the press: follow the mouse ourselves.
-    Native& n = *native_;
-    n.selfMoving = true;
-    SDL_GetGlobalMouseState(&n.grabX, &n.grabY);
-    SDL_GetWindowPosition(n.window, &n.startLeft, &n.startTop);
+    native_->selfMoving = true;
 }
 
 TRect TForm::ScreenBounds() const {
@@ -203,24 +208,47 @@ TControl* TForm::ControlAt(int x, int y) const {
 }
 
 void TForm::MouseMoved(int x, int y, TShiftState shift) {
-    Native& n = *native_;
-    if (n.selfMoving) {
-        int gx = 0;
-        int gy = 0;
-        SDL_GetGlobalMouseState(&gx, &gy);
-        SDL_SetWindowPosition(n.window, n.startLeft + gx - n.grabX, n.startTop + gy - n.grabY);
+    if (native_->selfMoving) {
+        FollowMouse();
         return;
     }
-    TControl* c = ControlAt(x, y);
+    // While the left button is down, moves go to the control it went down
+    // on, wherever the mouse is now.
+    TControl* c = (shift & ssLeft) != 0 && pressed_ != nullptr ? pressed_ : ControlAt(x, y);
     if (c != nullptr && c->OnMouseMove) {
         c->OnMouseMove(c, shift, x - c->Left(), y - c->Top());
     }
 }
 
-void TForm::MouseDown(int x, int y) { pressed_ = ControlAt(x, y); }
+bool TForm::FollowMouse() {
+    Native& n = *native_;
+    if (!n.selfMoving) {
+        return false;
+    }
+    int mouseX = 0;
+    int mouseY = 0;
+    if (!PointerOnScreen(n.window, mouseX, mouseY)) {
+        n.selfMoving = false;
+        return false;
+    }
+    SDL_SetWindowPosition(n.window, n.pressLeft + mouseX - n.pressScreenX, n.pressTop + mouseY - n.pressScreenY);
+    return true;
+}
+
+void TForm::MouseDown(int x, int y) {
+    pressed_ = ControlAt(x, y);
+    Native& n = *native_;
+    n.selfMoving = false;
+    SDL_GetWindowPosition(n.window, &n.pressLeft, &n.pressTop);
+    n.pressScreenX = n.pressLeft + x;
+    n.pressScreenY = n.pressTop + y;
+}
 
 void TForm::MouseUp(int x, int y) {
-    native_->selfMoving = false;
+    if (native_->selfMoving) {
+        FollowMouse();
+        native_->selfMoving = false;
+    }
     TControl* pressed = pressed_;
     pressed_ = nullptr;
     if (pressed != nullptr && pressed->Visible() && pressed->BoundsRect().Contains(x, y) && pressed->OnClick) {

@@ -86,6 +86,9 @@ public:
     void MouseMoved(int x, int y, TShiftState shift);
     void MouseDown(int x, int y);
     void MouseUp(int x, int y);
+    // During a move the program makes itself, puts the window where the
+    // mouse has taken it; false once no such move goes on.
+    bool FollowMouse();
     // Asked when the left button goes down: does this spot move the window?
     bool PressStartsMove(int x, int y);
     void TimerAdded(TTimer* timer);

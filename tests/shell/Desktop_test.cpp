@@ -163,6 +163,38 @@ TEST_F(OnTheDesktop, TheCloseSpotEndsTheProgramWithStatusZero) {
     EXPECT_EQ(app_->WaitExit(10s), 0);
 }
 
+TEST(WithoutAWindowManager, TheProgramMovesTheWindowItself) {
+    Desktop bare(false);
+    ASSERT_TRUE(bare.Ok());
+    auto env = bare.Env();
+    env["SDL_AUDIODRIVER"] = "dummy";
+    test::Child app({YULEBOX_EXE}, env, testing::TempDir() + "yulebox-bare.log");
+    const std::string id = bare.FindWindow("Kvarlo - Yulebox 2004", 30s);
+    ASSERT_FALSE(id.empty()) << app.Log();
+    std::this_thread::sleep_for(300ms);
+    // Each move of the window waits on the X server, so the window may
+    // still be catching up with the mouse when the button comes up.
+    auto settled = [&] {
+        auto g = bare.WindowGeometry(id);
+        for (int i = 0; i < 40; ++i) {
+            std::this_thread::sleep_for(50ms);
+            const auto next = bare.WindowGeometry(id);
+            if (next.x == g.x && next.y == g.y) {
+                break;
+            }
+            g = next;
+        }
+        return g;
+    };
+    const auto before = settled();
+    bare.Drag(before.x + 200, before.y + 450, before.x + 260, before.y + 490);
+    const auto after = settled();
+    EXPECT_EQ(after.x, before.x + 60);
+    EXPECT_EQ(after.y, before.y + 40);
+    bare.Drag(after.x + 500, after.y + 115, after.x + 560, after.y + 155);
+    EXPECT_EQ(settled().x, after.x) << "not from a song button";
+}
+
 TEST(StartUp, WithoutADisplayFailsWithStatusOne) {
     test::Child app({YULEBOX_EXE}, {{"DISPLAY", ":31999"}, {"SDL_VIDEODRIVER", "x11"}});
     EXPECT_EQ(app.WaitExit(20s), 1);

@@ -125,7 +125,7 @@ int Child::WaitExit(std::chrono::milliseconds limit) {
     return status_;
 }
 
-Desktop::Desktop() {
+Desktop::Desktop(bool windowManager) {
     // Xvfb picks a free display and writes its number to the pipe.
     int fds[2];
     if (pipe(fds) != 0) {
@@ -152,6 +152,10 @@ Desktop::Desktop() {
         return;
     }
     display_ = std::atoi(number.c_str());
+    if (!windowManager) {
+        ok_ = true;
+        return;
+    }
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     wm_ = Spawn({"openbox", "--sm-disable"}, Env(), &actions);

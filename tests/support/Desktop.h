@@ -48,8 +48,8 @@ private:
 
 class Desktop {
 public:
-    // Starts Xvfb (-wr) and openbox; GTEST_SKIP-able callers check Ok().
-    Desktop();
+    // Starts Xvfb (-wr) and, unless told not to, openbox; callers check Ok().
+    explicit Desktop(bool windowManager = true);
     ~Desktop();
     bool Ok() const { return ok_; }
     std::string Display() const { return ":" + std::to_string(display_); }

@@ -1,0 +1,17 @@
+// Private to platform/: what the X desktop around a window can do.
+#pragma once
+
+#include <SDL.h>
+
+namespace yb {
+
+// Whether a window manager will carry out a move requested the EWMH way
+// (_NET_WM_MOVERESIZE). True away from X, where SDL's own hit test decides.
+bool WindowManagerMovesWindows(SDL_Window* window);
+
+// Where the mouse is on the screen and whether its left button is down,
+// asked of the display server itself: SDL's own answer may be stale while
+// the window moves under the mouse.
+bool PointerOnScreen(SDL_Window* window, int& x, int& y);
+
+}  // namespace yb
