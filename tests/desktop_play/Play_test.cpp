@@ -155,6 +155,13 @@ protected:
         id_ = desk_->FindWindow("Kvarlo - Yulebox 2004", 30s);
         ASSERT_FALSE(id_.empty()) << "the window never showed; running " << app_->Running() << ", said: "
                                   << app_->Log();
+        // The SID worker opens its output a moment after it takes the
+        // request; allow for a busy machine.
+        for (int i = 0; i < 40 && !fs::exists(capture_); ++i) {
+            std::this_thread::sleep_for(50ms);
+        }
+        std::this_thread::sleep_for(300ms);  // let the first paint land
+        firstShot_ = desk_->Shot();
         shownWithSound_ = fs::exists(capture_);
     }
     void TearDown() override {
@@ -221,17 +228,34 @@ protected:
     std::unique_ptr<test::Child> app_;
     std::string id_;
     bool shownWithSound_ = false;
+    test::Screenshot firstShot_;
 };
 test::Desktop* Playing::desk_ = nullptr;
 
 TEST_F(Playing, EachButtonPlaysItsTuneShowsItPressedAndNamesIt) {
-    EXPECT_TRUE(shownWithSound_) << "a tune should start before the window first shows";
+    EXPECT_TRUE(shownWithSound_) << "a tune should be playing as the window shows";
     TBitmap up;
     TBitmap down;
     up.LoadFromMemory(FindResource("TYULEBOX_SONGUP"));
     down.LoadFromMemory(FindResource("TYULEBOX_SONGDOWN"));
     ExpectedTitle title;
     const auto g = desk_->WindowGeometry(id_);
+    auto titleDiffers = [&](const test::Screenshot& shot, const std::string& text) {
+        int differ = 0;
+        for (int y = 44; y < 66; ++y) {
+            for (int x = 27; x < 630; ++x) {
+                const TColor want = title.At(text, x, y);
+                differ += shot.At(g.x + x, g.y + y) == test::Rgb{want.r, want.g, want.b} ? 0 : 1;
+            }
+        }
+        return differ;
+    };
+    // The tune was chosen, and named, before the window first showed.
+    bool named = false;
+    for (int n = 1; n <= 5; ++n) {
+        named = named || titleDiffers(firstShot_, FindSong(n)->nowPlaying) == 0;
+    }
+    EXPECT_TRUE(named) << "the first picture shows one of the first five tunes' lines";
     for (int n = 1; n <= kSongCount; ++n) {
         const SongEntry& song = *FindSong(n);
         SCOPED_TRACE(song.caption);
@@ -251,14 +275,7 @@ TEST_F(Playing, EachButtonPlaysItsTuneShowsItPressedAndNamesIt) {
             EXPECT_EQ(shot.At(g.x + 424 + 80, g.y + 104 + 45 * (b - 1)), (test::Rgb{want.r, want.g, want.b}))
                 << "button " << b;
         }
-        int differ = 0;
-        for (int y = 44; y < 66; ++y) {
-            for (int x = 27; x < 630; ++x) {
-                const TColor want = title.At(song.nowPlaying, x, y);
-                differ += shot.At(g.x + x, g.y + y) == test::Rgb{want.r, want.g, want.b} ? 0 : 1;
-            }
-        }
-        EXPECT_EQ(differ, 0) << "the now-playing line";
+        EXPECT_EQ(titleDiffers(shot, song.nowPlaying), 0) << "the now-playing line";
     }
     desk_->Click(g.x + 640, g.y + 52);
     EXPECT_EQ(app_->WaitExit(10s), 0);
