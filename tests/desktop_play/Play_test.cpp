@@ -54,6 +54,28 @@ size_t FindOpening(const std::vector<int16_t>& capture, const std::vector<int16_
     return std::string::npos;
 }
 
+// The capture with every run of 64 or more zero samples taken out: the
+// silence an output plays when a busy machine left it without a block.
+// SID output carries a small offset and is never zero for that long.
+std::vector<int16_t> WithoutGaps(const std::vector<int16_t>& capture) {
+    std::vector<int16_t> out;
+    out.reserve(capture.size());
+    size_t i = 0;
+    while (i < capture.size()) {
+        size_t run = 0;
+        while (i + run < capture.size() && capture[i + run] == 0) {
+            ++run;
+        }
+        if (run >= 64) {
+            i += run;
+            continue;
+        }
+        out.insert(out.end(), capture.begin() + static_cast<long>(i), capture.begin() + static_cast<long>(i + run + 1));
+        i += run + 1;
+    }
+    return out;
+}
+
 // Loudness every `hop` samples, over windows of 441 samples (10 ms).
 std::vector<double> Envelope(const std::vector<int16_t>& x, size_t from, size_t to, size_t hop) {
     constexpr size_t kWindow = 441;
@@ -71,14 +93,14 @@ std::vector<double> Envelope(const std::vector<int16_t>& x, size_t from, size_t 
 // How closely the capture's loudness follows the reference's: for each of
 // four half-second stretches of the reference (from 0.25 s on), the best
 // normalised cross-correlation of the two loudness curves at any lag, and
-// the mean of the four; 1 for a perfect match. The SID engine powers on
+// the best of the four; 1 for a perfect match. The SID engine powers on
 // after a random delay, so two renders of one tune agree in sound but not
 // to the sample; and a busy machine may leave a gap between two blocks,
-// which each stretch, matched on its own, rides over.
+// which spoils the stretches it falls in but not the others.
 double EnvelopeMatch(const std::vector<int16_t>& capture, const std::vector<int16_t>& reference) {
     constexpr size_t kFine = 49;  // capture hop: a ninth of a window
     const std::vector<double> cap = Envelope(capture, 0, 154350, kFine);
-    double total = 0;
+    double bestStretch = -1;
     for (size_t stretch = 0; stretch < 4; ++stretch) {
         const size_t from = 11025 + stretch * 22050;
         const std::vector<double> ref = Envelope(reference, from, from + 22050, 441);
@@ -104,9 +126,9 @@ double EnvelopeMatch(const std::vector<int16_t>& capture, const std::vector<int1
                 best = std::max(best, dot / std::sqrt(a * b));
             }
         }
-        total += best;
+        bestStretch = std::max(bestStretch, best);
     }
-    return total / 4;
+    return bestStretch;
 }
 
 // What the title bar should show: the background with the now-playing text
@@ -181,11 +203,12 @@ protected:
         for (int i = 0; i < 150; ++i) {
             capture = ReadCapture(capture_);
             if (sid) {
-                if (capture.size() < 154350) {
+                const std::vector<int16_t> played = WithoutGaps(capture);
+                if (played.size() < 154350) {
                     std::this_thread::sleep_for(100ms);
                     continue;
                 }
-                return SoundsMostLike(song, capture);
+                return SoundsMostLike(song, played);
             }
             size_t refStart = 0;
             const size_t at = FindOpening(capture, reference, refStart);
@@ -206,7 +229,7 @@ protected:
     // closely than any other SID tune of the disk.
     static ::testing::AssertionResult SoundsMostLike(const SongEntry& song, const std::vector<int16_t>& capture) {
         const double match = EnvelopeMatch(capture, test::RenderSid(song.resource, 3));
-        if (match < 0.8) {
+        if (match < 0.9) {
             return ::testing::AssertionFailure() << song.caption << " matches only " << match;
         }
         for (int n = 1; n <= kSongCount; ++n) {

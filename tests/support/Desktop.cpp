@@ -126,18 +126,28 @@ int Child::WaitExit(std::chrono::milliseconds limit) {
 }
 
 Desktop::Desktop(bool windowManager) {
+    // A loaded machine now and then fails to bring a server or a window
+    // manager up in time; a fresh start then usually works.
+    for (int attempt = 0; attempt < 3 && !ok_; ++attempt) {
+        if (attempt > 0) {
+            StopAll();
+        }
+        ok_ = Start(windowManager);
+    }
+}
+
+bool Desktop::Start(bool windowManager) {
     // Xvfb picks a free display and writes its number to the pipe.
     int fds[2];
-    if (pipe(fds) != 0) {
-        return;
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        return false;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    xvfb_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-wr", "-nolisten",
-                   "tcp"},
-                  {}, &actions);
+    xvfb_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-wr", "-nolisten", "tcp"}, {},
+                  &actions);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     // Read up to the newline; the pipe stays open for the server's life, so
@@ -149,33 +159,39 @@ Desktop::Desktop(bool windowManager) {
         number += c;
     }
     if (number.empty()) {
-        return;
+        return false;
     }
     display_ = std::atoi(number.c_str());
     if (!windowManager) {
-        ok_ = true;
-        return;
+        return true;
     }
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     wm_ = Spawn({"openbox", "--sm-disable"}, Env(), &actions);
     posix_spawn_file_actions_destroy(&actions);
     // The window manager is ready once it has claimed the root window.
-    for (int i = 0; i < 500 && !ok_; ++i) {
-        ok_ = Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
-        if (!ok_) {
-            std::this_thread::sleep_for(20ms);
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < end) {
+        if (Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos) {
+            return true;
         }
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+void Desktop::StopAll() {
+    Stop(wm_);
+    Stop(xvfb_);
+    wm_ = -1;
+    xvfb_ = -1;
+    if (displayPipe_ >= 0) {
+        close(displayPipe_);
+        displayPipe_ = -1;
     }
 }
 
-Desktop::~Desktop() {
-    Stop(wm_);
-    Stop(xvfb_);
-    if (displayPipe_ >= 0) {
-        close(displayPipe_);
-    }
-}
+Desktop::~Desktop() { StopAll(); }
 
 std::map<std::string, std::string> Desktop::Env() const { return {{"DISPLAY", Display()}}; }
 

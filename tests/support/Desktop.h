@@ -74,6 +74,9 @@ public:
     void Drag(int fromX, int fromY, int toX, int toY, int button = 1) const;
 
 private:
+    bool Start(bool windowManager);
+    void StopAll();
+
     int display_ = -1;
     bool ok_ = false;
     pid_t xvfb_ = -1;
