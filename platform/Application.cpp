@@ -174,9 +174,10 @@ bool TApplication::ProcessMessages(int waitMs) {
 void TApplication::FireDueTimers() {
     TForm* form = mainForm_.get();
     const uint64_t now = TickCountMs();
-    // A copy: a handler may close the form or change the timers.
-    const std::vector<TTimer*> timers = form->Timers();
-    for (TTimer* t : timers) {
+    // By index: a handler may close the form or change the timers.
+    const std::vector<TTimer*>& timers = form->Timers();
+    for (size_t i = 0; i < timers.size(); ++i) {
+        TTimer* t = timers[i];
         if (!t->Enabled || t->Interval == 0) {
             t->dueAt = 0;
             continue;

@@ -84,6 +84,31 @@ void TImage::PaintOn(Surface& target, const TRect& area) {
     BlitKeyed(picture_.Native()->sdl, from, target.sdl, Left(), Top(), ToSdl(clip), false, {});
 }
 
+TLabel::TLabel(TForm& owner) : TControl(owner) {}
+TLabel::~TLabel() = default;
+
+const Surface* TLabel::RenderedText() {
+    const bool same = rendered_.text && rendered_.caption == caption_ &&
+                      rendered_.font.face.data() == Font.face.data() &&
+                      rendered_.font.pixelHeight == Font.pixelHeight && rendered_.font.colour == Font.colour;
+    if (same) {
+        return rendered_.text.get();
+    }
+    rendered_.text.reset();
+    TTF_Font* f = FontFor(Font);
+    if (f == nullptr || caption_.empty()) {
+        return nullptr;
+    }
+    const SDL_Color ink{Font.colour.r, Font.colour.g, Font.colour.b, 255};
+    SDL_Surface* text = TTF_RenderUTF8_Blended(f, caption_.c_str(), ink);
+    if (text == nullptr) {
+        return nullptr;
+    }
+    SDL_SetSurfaceBlendMode(text, SDL_BLENDMODE_BLEND);
+    rendered_ = Rendered{std::make_unique<Surface>(text), caption_, Font};
+    return rendered_.text.get();
+}
+
 void TLabel::SetCaption(const std::string& text) {
     caption_ = text;
     if (AutoSize) {
@@ -105,16 +130,16 @@ void TLabel::SetFontColour(TColor colour) {
 }
 
 void TLabel::PaintOn(Surface& target, const TRect& area) {
-    TTF_Font* f = FontFor(Font);
     const TRect clip = area.Intersect(BoundsRect());
-    if (f == nullptr || caption_.empty() || clip.Empty()) {
+    if (clip.Empty()) {
         return;
     }
-    const SDL_Color ink{Font.colour.r, Font.colour.g, Font.colour.b, 255};
-    SDL_Surface* text = TTF_RenderUTF8_Blended(f, caption_.c_str(), ink);
-    if (text == nullptr) {
+    const Surface* rendered = RenderedText();
+    if (rendered == nullptr) {
         return;
     }
+    SDL_Surface* text = rendered->sdl;
+    TTF_Font* f = FontFor(Font);
     int x = Left();
     int y = Top();
     if (Alignment == TAlignment::Center) {
@@ -124,10 +149,8 @@ void TLabel::PaintOn(Surface& target, const TRect& area) {
     const SDL_Rect sdlClip = ToSdl(clip);
     SDL_SetClipRect(target.sdl, &sdlClip);
     SDL_Rect to{x, y, text->w, text->h};
-    SDL_SetSurfaceBlendMode(text, SDL_BLENDMODE_BLEND);
     SDL_BlitSurface(text, nullptr, target.sdl, &to);
     SDL_SetClipRect(target.sdl, nullptr);
-    SDL_FreeSurface(text);
 }
 
 void TPaintBox::Draw(int x, int y, const TBitmap& bitmap) {

@@ -95,7 +95,8 @@ enum class TAlignment { TopLeft, Center };
 // A text label with a transparent background.
 class TLabel : public TControl {
 public:
-    using TControl::TControl;
+    explicit TLabel(TForm& owner);
+    ~TLabel() override;
     TFont Font;
     TAlignment Alignment = TAlignment::TopLeft;
     bool AutoSize = false;
@@ -107,7 +108,17 @@ public:
     void PaintOn(Surface& target, const TRect& area) override;
 
 private:
+    // The text as last drawn, kept until the caption or the font changes,
+    // so that a repaint only copies it.
+    struct Rendered {
+        std::unique_ptr<Surface> text;
+        std::string caption;
+        TFont font;
+    };
+    const Surface* RenderedText();
+
     std::string caption_;
+    Rendered rendered_;
 };
 
 // A rectangle of the form that the program draws on at any time. It keeps

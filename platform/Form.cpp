@@ -56,6 +56,7 @@ TForm::TForm(int left, int top, int clientWidth, int clientHeight)
     }
     native_->canvas = std::make_unique<Surface>(canvas);
     SDL_FillRect(canvas, nullptr, 0);
+    SDL_SetSurfaceBlendMode(canvas, SDL_BLENDMODE_NONE);
     SDL_SetWindowHitTest(native_->window, HitTest, this);
 }
 
@@ -178,15 +179,15 @@ void TForm::Present() {
     }
     SDL_Surface* screen = SDL_GetWindowSurface(native_->window);
     if (screen != nullptr) {
-        std::vector<SDL_Rect> rects;
+        SDL_Rect rects[kMaxDirty];
+        int count = 0;
         for (const TRect& d : dirty_) {
             SDL_Rect r = ToSdl(d);
             SDL_Rect to = r;
-            SDL_SetSurfaceBlendMode(native_->canvas->sdl, SDL_BLENDMODE_NONE);
             SDL_BlitSurface(native_->canvas->sdl, &r, screen, &to);
-            rects.push_back(r);
+            rects[count++] = r;
         }
-        SDL_UpdateWindowSurfaceRects(native_->window, rects.data(), static_cast<int>(rects.size()));
+        SDL_UpdateWindowSurfaceRects(native_->window, rects, count);
     }
     if (shape_) {
         shape_->Update(native_->canvas->sdl, dirty_);

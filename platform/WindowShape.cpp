@@ -1,29 +1,30 @@
 #include "WindowShape.h"
 
-#include <SDL_syswm.h>
-#include <algorithm>
 #include <X11/Xlib.h>
-
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
+
+#include <algorithm>
+
+#include "X11Desktop.h"
 
 namespace yb {
 
 std::unique_ptr<WindowShape> WindowShape::For(SDL_Window* window, TColor key) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+    void* display = nullptr;
+    unsigned long xwindow = 0;
+    if (!X11HandlesOf(window, display, xwindow)) {
         return nullptr;
     }
     int eventBase = 0;
     int errorBase = 0;
-    if (!XShapeQueryExtension(info.info.x11.display, &eventBase, &errorBase)) {
+    if (!XShapeQueryExtension(static_cast<Display*>(display), &eventBase, &errorBase)) {
         return nullptr;
     }
     int w = 0;
     int h = 0;
     SDL_GetWindowSize(window, &w, &h);
-    return std::unique_ptr<WindowShape>(new WindowShape(info.info.x11.display, info.info.x11.window, key, w, h));
+    return std::unique_ptr<WindowShape>(new WindowShape(display, xwindow, key, w, h));
 }
 
 WindowShape::WindowShape(void* display, unsigned long window, TColor key, int width, int height)
@@ -34,7 +35,8 @@ WindowShape::~WindowShape() = default;
 bool WindowShape::ScanRow(const SDL_Surface* canvas, int y) {
     const Uint32 keyValue = SDL_MapRGB(canvas->format, key_.r, key_.g, key_.b) & 0x00FFFFFFu;
     const auto* pixels = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(canvas->pixels) + y * canvas->pitch);
-    std::vector<Run> runs;
+    std::vector<Run>& runs = scratch_;
+    runs.clear();
     int x = 0;
     while (x < width_) {
         while (x < width_ && (pixels[x] & 0x00FFFFFFu) == keyValue) {
@@ -52,7 +54,7 @@ bool WindowShape::ScanRow(const SDL_Surface* canvas, int y) {
     if (runs == row) {
         return false;
     }
-    row = std::move(runs);
+    row.swap(runs);
     return true;
 }
 

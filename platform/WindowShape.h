@@ -44,6 +44,7 @@ private:
     TColor key_;
     int width_;
     std::vector<std::vector<Run>> rows_;  // opaque runs of each row
+    std::vector<Run> scratch_;            // a row being scanned, kept to spare allocations
     int sends_ = 0;
 };
 

@@ -4,73 +4,70 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace yb {
 namespace {
 
-// The window that an EWMH window manager names as its own on the root
-// window; 0 when none runs.
-Window SupportingWindow(Display* display, Window root) {
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = None;
+// The 32-bit items of a property of the root window (at most `limit`);
+// empty when the property is missing or of another type.
+std::vector<unsigned long> RootProperty(Display* display, const char* name, Atom type, long limit) {
+    Atom actualType = None;
     int format = 0;
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    Window found = 0;
-    if (XGetWindowProperty(display, root, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
-            Success &&
-        data != nullptr && count == 1 && format == 32) {
-        found = *reinterpret_cast<Window*>(data);
-    }
-    if (data != nullptr) {
-        XFree(data);
-    }
-    return found;
-}
-
-bool Supports(Display* display, Window root, Atom wanted) {
-    const Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    bool found = false;
-    if (XGetWindowProperty(display, root, supported, 0, 4096, False, XA_ATOM, &type, &format, &count, &after, &data) ==
-            Success &&
+    std::vector<unsigned long> items;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, name, False), 0, limit, False,
+                           type, &actualType, &format, &count, &after, &data) == Success &&
         data != nullptr && format == 32) {
-        const auto* atoms = reinterpret_cast<Atom*>(data);
-        for (unsigned long i = 0; i < count && !found; ++i) {
-            found = atoms[i] == wanted;
-        }
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        items.assign(values, values + count);
     }
     if (data != nullptr) {
         XFree(data);
     }
-    return found;
+    return items;
 }
 
 }  // namespace
 
-bool WindowManagerMovesWindows(SDL_Window* window) {
+bool X11HandlesOf(SDL_Window* window, void*& display, unsigned long& xwindow) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return false;
+    }
+    display = info.info.x11.display;
+    xwindow = info.info.x11.window;
+    return true;
+}
+
+bool WindowManagerMovesWindows(SDL_Window* window) {
+    void* handle = nullptr;
+    unsigned long xwindow = 0;
+    if (!X11HandlesOf(window, handle, xwindow)) {
         return true;
     }
-    Display* display = info.info.x11.display;
-    const Window root = DefaultRootWindow(display);
-    return SupportingWindow(display, root) != 0 &&
-           Supports(display, root, XInternAtom(display, "_NET_WM_MOVERESIZE", False));
+    auto* display = static_cast<Display*>(handle);
+    // An EWMH window manager names a window of its own on the root window
+    // and lists the requests it carries out.
+    if (RootProperty(display, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1).empty()) {
+        return false;
+    }
+    const Atom moveResize = XInternAtom(display, "_NET_WM_MOVERESIZE", False);
+    const std::vector<unsigned long> supported = RootProperty(display, "_NET_SUPPORTED", XA_ATOM, 4096);
+    return std::find(supported.begin(), supported.end(), moveResize) != supported.end();
 }
 
 bool PointerOnScreen(SDL_Window* window, int& x, int& y) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+    void* handle = nullptr;
+    unsigned long xwindow = 0;
+    if (!X11HandlesOf(window, handle, xwindow)) {
         return (SDL_GetGlobalMouseState(&x, &y) & SDL_BUTTON_LMASK) != 0;
     }
-    Display* display = info.info.x11.display;
+    auto* display = static_cast<Display*>(handle);
     Window root = 0;
     Window child = 0;
     int winX = 0;

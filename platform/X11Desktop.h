@@ -5,6 +5,9 @@
 
 namespace yb {
 
+// The X display (a Display*) and X window behind `window`; false away from X.
+bool X11HandlesOf(SDL_Window* window, void*& display, unsigned long& xwindow);
+
 // Whether a window manager will carry out a move requested the EWMH way
 // (_NET_WM_MOVERESIZE). True away from X, where SDL's own hit test decides.
 bool WindowManagerMovesWindows(SDL_Window* window);
