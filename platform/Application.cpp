@@ -60,7 +60,10 @@ void Dispatch(TForm& form, const SDL_Event& e) {
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
             form.Close();
         } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
-            form.Invalidate(TRect{0, 0, form.ClientWidth(), form.ClientHeight()});
+            // The composed picture is still whole: recomposing it would
+            // wipe what the program drew on its paint boxes, and every
+            // growth of the shape exposes a little of the window.
+            form.Expose();
         }
         break;
     case SDL_MOUSEMOTION:

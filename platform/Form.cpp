@@ -195,7 +195,26 @@ void TForm::Present() {
     dirty_.clear();
 }
 
+void TForm::Expose() {
+    SDL_Surface* screen = SDL_GetWindowSurface(native_->window);
+    if (screen == nullptr) {
+        return;
+    }
+    SDL_Rect all{0, 0, width_, height_};
+    SDL_BlitSurface(native_->canvas->sdl, &all, screen, &all);
+    SDL_UpdateWindowSurface(native_->window);
+}
+
 int TForm::ShapeSends() const { return shape_ ? shape_->Sends() : 0; }
+
+int64_t TForm::ShapeBytesSent() const { return shape_ ? shape_->BytesSent() : 0; }
+
+bool TForm::ShapeHolds(int x, int y) const {
+    if (!shape_) {
+        return TRect{0, 0, width_, height_}.Contains(x, y);
+    }
+    return shape_->Holds(x, y);
+}
 
 TColor TForm::PixelAt(int x, int y) const { return ReadPixel(native_->canvas->sdl, x, y); }
 

@@ -69,10 +69,18 @@ public:
     void DrawOnCanvas(const TRect& clip, int x, int y, const TBitmap& bitmap);
     // Puts every changed area on the screen and updates the shape.
     void Present();
+    // Puts the composed picture back on the screen where the display lost
+    // it; what is composed, and so the shape, stays as it is.
+    void Expose();
 
     // How often the shape went to the display server since the colour key
     // was set: only when the set of see-through pixels changed.
     int ShapeSends() const;
+    // Bytes of those shape requests.
+    int64_t ShapeBytesSent() const;
+    // Whether the shape as last sent shows (x, y); without a shape the
+    // whole window shows.
+    bool ShapeHolds(int x, int y) const;
 
     // What the window shows at (x, y), as composed in memory.
     TColor PixelAt(int x, int y) const;

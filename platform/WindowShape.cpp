@@ -100,6 +100,20 @@ void WindowShape::Send() {
                             ShapeSet, YXBanded);
     XFlush(display);
     ++sends_;
+    // The request: a 16-byte header, then 8 bytes a rectangle.
+    bytesSent_ += 16 + 8 * static_cast<int64_t>(rects.size());
+}
+
+bool WindowShape::Holds(int x, int y) const {
+    if (y < 0 || y >= static_cast<int>(rows_.size())) {
+        return false;
+    }
+    for (const Run& run : rows_[static_cast<size_t>(y)]) {
+        if (x >= run.x && x < run.x + run.width) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace yb

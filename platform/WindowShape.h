@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,10 @@ public:
     void Reset(const SDL_Surface* canvas);
 
     int Sends() const { return sends_; }
+    // Bytes of the shape requests sent so far.
+    int64_t BytesSent() const { return bytesSent_; }
+    // Whether the shape as last sent holds (x, y), that is, shows it.
+    bool Holds(int x, int y) const;
 
 private:
     struct Run {
@@ -46,6 +51,7 @@ private:
     std::vector<std::vector<Run>> rows_;  // opaque runs of each row
     std::vector<Run> scratch_;            // a row being scanned, kept to spare allocations
     int sends_ = 0;
+    int64_t bytesSent_ = 0;
 };
 
 }  // namespace yb

@@ -4,6 +4,7 @@
 
 #include "Resources.h"
 #include "SpriteLoader.h"
+#include "effects/Procession.h"
 
 namespace yb {
 
@@ -80,8 +81,41 @@ void TYulebox::BackgroundMouseMove(TObject*, TShiftState shift, int, int) {
     }
 }
 
-void TYulebox::AnimerarTimer(TObject*) {}
+const TBitmap& TYulebox::FrameForPhase(int32_t phase) const {
+    return PickWalkerFrame(phase, *WalkerFrame1, *WalkerFrame2, *WalkerFrame3);
+}
 
-void TYulebox::SnogubbeTimer(TObject*) {}
+// Every 100 ms: the ornaments' step, then the whole band drawn afresh with
+// the procession and the snowman's head, then everything moved on a step.
+void TYulebox::AnimerarTimer(TObject*) {
+    if (Animerar->Tag >= kOrnamentSteps) {
+        Animerar->Tag = 0;
+    }
+    const int32_t step = Animerar->Tag;
+    Kula1->SetVisible(OrnamentPattern[0][step] != 0);
+    Kula2->SetVisible(OrnamentPattern[1][step] != 0);
+    Kula3->SetVisible(OrnamentPattern[2][step] != 0);
+    ++Animerar->Tag;
+
+    TomteDraw->Draw(0, 0, TomteBorder->Picture());
+    DrawProcession(*TomteDraw, ProcessionX, FrameForPhase(WalkerPhase1), FrameForPhase(WalkerPhase2),
+                   FrameForPhase(WalkerPhase3), *SledSprite);
+    WalkerPhase1 = NextWalkerPhase(WalkerPhase1);
+    WalkerPhase2 = NextWalkerPhase(WalkerPhase2);
+    WalkerPhase3 = NextWalkerPhase(WalkerPhase3);
+    --ProcessionX;
+    if (ProcessionX < kProcessionGone) {
+        ProcessionX = ClientWidth();
+    }
+    TomteDraw->Draw(kHeadLeft, kHeadTop + HeadOffset(SnowmanStep), *SnowmanHead);
+}
+
+// Every 500 ms the head takes its next place; the band tick draws it there.
+void TYulebox::SnogubbeTimer(TObject*) {
+    ++SnowmanStep;
+    if (SnowmanStep > 3) {
+        SnowmanStep = 0;
+    }
+}
 
 }  // namespace yb

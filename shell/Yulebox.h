@@ -70,6 +70,9 @@ public:
     void AnimerarTimer(TObject* sender);
     void SnogubbeTimer(TObject* sender);
 
+    // The walker's picture for a step of its walk (0 to 2).
+    const TBitmap& FrameForPhase(int32_t phase) const;
+
     TImage* SongUp(int n) const;  // Song<n>_Up, n = 1 to 6
 
     // Choosing a tune. Every switch passes through silence.

@@ -1,0 +1,262 @@
+// The disk on a real X server with a window manager and a white desktop,
+// watched as a person would: the procession crosses the band on the
+// desktop, the snowman's head bobs, the ornaments light in turn, and the
+// band takes clicks only where a figure stands.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "Desktop.h"
+#include "Resources.h"
+#include "platform/Graphics.h"
+
+namespace yb {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using test::Desktop;
+
+constexpr test::Rgb kWhite{255, 255, 255};
+
+class Procession : public testing::Test {
+protected:
+    static void SetUpTestSuite() { desk_ = &test::SharedDesktop(); }
+
+    void SetUp() override {
+        if (!desk_->Ok()) {
+            GTEST_FAIL() << "could not start Xvfb and openbox";
+        }
+        auto env = desk_->Env();
+        env["SDL_AUDIODRIVER"] = "dummy";
+        app_ = std::make_unique<test::Child>(std::vector<std::string>{YULEBOX_EXE}, env,
+                                             testing::TempDir() + "yulebox-procession.log");
+        id_ = desk_->FindWindow("Kvarlo - Yulebox 2004", 30s);
+        ASSERT_FALSE(id_.empty()) << "the window never showed: " << app_->Log();
+        where_ = desk_->WindowGeometry(id_);
+    }
+
+    void TearDown() override { app_.reset(); }
+
+    // The window's area of the screen: 658 x 655 from the client's corner.
+    test::Screenshot Shot() const {
+        std::ostringstream crop;
+        crop << "658x655+" << where_.x << "+" << where_.y;
+        const std::string ppm =
+            desk_->Run({"import", "-window", "root", "-crop", crop.str(), "+repage", "-depth", "8", "ppm:-"});
+        test::Screenshot shot;
+        std::istringstream in(ppm);
+        std::string magic;
+        int maxval = 0;
+        in >> magic >> shot.width >> shot.height >> maxval;
+        in.get();
+        if (magic != "P6" || maxval != 255) {
+            return {};
+        }
+        shot.rgb.resize(static_cast<size_t>(shot.width) * static_cast<size_t>(shot.height) * 3);
+        in.read(reinterpret_cast<char*>(shot.rgb.data()), static_cast<std::streamsize>(shot.rgb.size()));
+        return shot;
+    }
+
+    // The leftmost column right of the snowman where a walker's cap or
+    // coat shows in rows 19 to 26 (above the sled), or -1.
+    static int LeaderColumn(const test::Screenshot& s) {
+        for (int x = 90; x < 658; ++x) {
+            for (int y = 19; y <= 26; ++y) {
+                if (s.At(x, y) != kWhite) {
+                    return x;
+                }
+            }
+        }
+        return -1;
+    }
+
+    // The id of the top-level window under the pointer at band (x, y).
+    std::string WindowUnder(int x, int y) const {
+        desk_->MoveMouse(where_.x + x, where_.y + y);
+        std::istringstream shell(desk_->Run({"xdotool", "getmouselocation", "--shell"}));
+        std::string line;
+        while (std::getline(shell, line)) {
+            if (line.rfind("WINDOW=", 0) == 0) {
+                return line.substr(7);
+            }
+        }
+        return {};
+    }
+
+    std::string RootWindow() const {
+        std::istringstream root(desk_->Run({"xdotool", "search", "--maxdepth", "0", "--name", ""}));
+        std::string id;
+        root >> id;
+        return id;
+    }
+
+    static Desktop* desk_;
+    std::unique_ptr<test::Child> app_;
+    std::string id_;
+    Desktop::Geometry where_;
+};
+Desktop* Procession::desk_ = nullptr;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+TEST_F(Procession, CrossesTheBandOnTheDesktopLeftwardsOnePixelATick) {
+    // Wait until the leader is well inside the band.
+    int first = -1;
+    Clock::time_point firstBefore;
+    Clock::time_point firstAfter;
+    const auto deadline = Clock::now() + 30s;
+    while (Clock::now() < deadline) {
+        firstBefore = Clock::now();
+        const auto shot = Shot();
+        firstAfter = Clock::now();
+        ASSERT_GT(shot.width, 0);
+        first = LeaderColumn(shot);
+        if (first >= 0 && first < 630) {
+            break;
+        }
+        std::this_thread::sleep_for(200ms);
+    }
+    ASSERT_GE(first, 0) << "no walker ever showed in the band";
+    std::this_thread::sleep_for(3s);
+    const auto secondBefore = Clock::now();
+    const auto shot = Shot();
+    const auto secondAfter = Clock::now();
+    const int second = LeaderColumn(shot);
+    ASSERT_GE(second, 0);
+    const int moved = first - second;
+    const double longest = Ms(secondAfter - firstBefore);
+    const double shortest = Ms(secondBefore - firstAfter);
+    std::printf("leader moved %d px in %.0f to %.0f ms\n", moved, shortest, longest);
+    // One pixel a 100 ms tick; the walk's frames differ by a column or two
+    // at their left edge. Ticks a busy machine misses are not made up.
+    EXPECT_LE(moved, static_cast<int>(longest / 100) + 2);
+    EXPECT_GE(moved, static_cast<int>(shortest / 100 / 3) - 2);
+    EXPECT_GT(moved, 0);
+}
+
+TEST_F(Procession, TheSnowmansHeadBobsThroughThreeRows) {
+    std::set<int> tops;
+    const auto deadline = Clock::now() + 20s;
+    while (tops.size() < 3 && Clock::now() < deadline) {
+        const auto shot = Shot();
+        ASSERT_GT(shot.width, 0);
+        for (int y = 15; y < 30; ++y) {
+            if (shot.At(50, y) != kWhite) {
+                tops.insert(y);
+                break;
+            }
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_EQ(tops, (std::set<int>{21, 22, 23}));
+}
+
+TEST_F(Procession, OrnamentsLightOneAtATimeKula2Kula3Kula1) {
+    TBitmap background;
+    background.LoadFromMemory(FindResource("TYULEBOX_BACKGROUND"));
+    struct Sparkle {
+        int x, y;
+        test::Rgb lit;
+    };
+    // For each ornament, a pixel where its picture differs from the
+    // background beneath: lit when the screen shows the picture's colour.
+    const char* pictures[] = {"TYULEBOX_KULA1", "TYULEBOX_KULA2", "TYULEBOX_KULA3"};
+    const int places[3][2] = {{144, 174}, {56, 257}, {330, 335}};
+    std::vector<Sparkle> sparkles;
+    for (int i = 0; i < 3; ++i) {
+        TBitmap kula;
+        kula.LoadFromMemory(FindResource(pictures[i]));
+        bool found = false;
+        for (int y = 0; y < kula.Height() && !found; ++y) {
+            for (int x = 0; x < kula.Width() && !found; ++x) {
+                const TColor own = kula.Pixel(x, y);
+                const int sx = places[i][0] + x;
+                const int sy = places[i][1] + y;
+                if (own != background.Pixel(sx, sy)) {
+                    sparkles.push_back(Sparkle{sx, sy, test::Rgb{own.r, own.g, own.b}});
+                    found = true;
+                }
+            }
+        }
+        ASSERT_TRUE(found) << pictures[i];
+    }
+    // The ornaments lit, in the order they lit (1 to 3), and when.
+    std::vector<int> order;
+    std::vector<Clock::time_point> when;
+    int last = -1;
+    const auto deadline = Clock::now() + 25s;
+    while (order.size() < 7 && Clock::now() < deadline) {
+        const auto shot = Shot();
+        const auto at = Clock::now();
+        ASSERT_GT(shot.width, 0);
+        int lit = 0;
+        for (int i = 0; i < 3; ++i) {
+            if (shot.At(sparkles[i].x, sparkles[i].y) == sparkles[i].lit) {
+                ASSERT_EQ(lit, 0) << "two ornaments lit at once";
+                lit = i + 1;
+            }
+        }
+        if (lit != last) {
+            order.push_back(lit);
+            when.push_back(at);
+            last = lit;
+        }
+    }
+    // Leave out the state at the start, which may be caught half-way.
+    std::vector<int> seen;
+    for (size_t i = 1; i < order.size(); ++i) {
+        if (order[i] != 0) {
+            seen.push_back(order[i]);
+        }
+        if (i + 1 < order.size()) {
+            std::printf("Kula%d %s for %.0f ms\n", order[i], order[i] == 0 ? "(none)" : "lit",
+                        Ms(when[i + 1] - when[i]));
+        }
+    }
+    ASSERT_GE(seen.size(), 4u) << "too few changes seen";
+    const int next[] = {0, 2, 3, 1};  // after Kula1 comes Kula2, and so on
+    for (size_t i = 1; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i], next[seen[i - 1]]) << "change " << i;
+    }
+}
+
+TEST_F(Procession, AClickOnAWalkerReachesTheWindowAndBesideItTheDesktop) {
+    // The window manager's frame may stand in for the window itself, so
+    // compare with what lies under an opaque spot of the window.
+    const std::string ours = WindowUnder(300, 100);
+    const std::string root = RootWindow();
+    ASSERT_NE(ours, root);
+    // The walkers move a pixel a tick, so aim at the inside of a coat (row
+    // 30) and try again if the figure moved off the spot.
+    bool hit = false;
+    const auto deadline = Clock::now() + 30s;
+    while (!hit && Clock::now() < deadline) {
+        const auto shot = Shot();
+        ASSERT_GT(shot.width, 0);
+        const int leader = LeaderColumn(shot);
+        if (leader < 0 || leader > 600) {
+            std::this_thread::sleep_for(200ms);
+            continue;
+        }
+        int x = leader - 4;
+        while (x < leader + 16 && shot.At(x, 30) == kWhite) {
+            ++x;
+        }
+        hit = WindowUnder(x + 1, 30) == ours;
+    }
+    EXPECT_TRUE(hit) << "no click on a walker reached the window";
+    // Beside the leader, in front of it, the band is see-through.
+    const int leader = LeaderColumn(Shot());
+    ASSERT_GT(leader, 100);
+    EXPECT_EQ(WindowUnder(leader - 15, 30), root);
+    EXPECT_EQ(WindowUnder(leader - 15, 22), root);
+}
+
+}  // namespace
+}  // namespace yb
