@@ -43,10 +43,11 @@ protected:
 
     void TearDown() override { app_.reset(); }
 
-    // The window's area of the screen: 658 x 655 from the client's corner.
-    test::Screenshot Shot() const {
+    // A part of the window's area of the screen, in client coordinates;
+    // by default all of it.
+    test::Screenshot Shot(int left = 0, int top = 0, int width = 658, int height = 655) const {
         std::ostringstream crop;
-        crop << "658x655+" << where_.x << "+" << where_.y;
+        crop << width << "x" << height << "+" << where_.x + left << "+" << where_.y + top;
         const std::string ppm =
             desk_->Run({"import", "-window", "root", "-crop", crop.str(), "+repage", "-depth", "8", "ppm:-"});
         test::Screenshot shot;
@@ -256,6 +257,63 @@ TEST_F(Procession, AClickOnAWalkerReachesTheWindowAndBesideItTheDesktop) {
     ASSERT_GT(leader, 100);
     EXPECT_EQ(WindowUnder(leader - 15, 30), root);
     EXPECT_EQ(WindowUnder(leader - 15, 22), root);
+}
+
+// A lit ornament is a control of its own and holds a press; blinked off,
+// the press lands on the background, which moves the window.
+TEST_F(Procession, APressOnAnOrnamentMovesTheWindowOnlyWhileItIsBlinkedOff) {
+    TBitmap kula;
+    kula.LoadFromMemory(FindResource("TYULEBOX_KULA1"));
+    TBitmap background;
+    background.LoadFromMemory(FindResource("TYULEBOX_BACKGROUND"));
+    // Kula1 stands at (144, 174); its sparkle is a pixel where it differs
+    // from the background beneath.
+    int sx = -1;
+    int sy = -1;
+    for (int y = 0; y < kula.Height() && sx < 0; ++y) {
+        for (int x = 0; x < kula.Width() && sx < 0; ++x) {
+            if (kula.Pixel(x, y) != background.Pixel(144 + x, 174 + y)) {
+                sx = x;
+                sy = y;
+            }
+        }
+    }
+    ASSERT_GE(sx, 0);
+    const TColor sparkle = kula.Pixel(sx, sy);
+    auto lit = [&] {
+        const auto shot = Shot(144 + sx, 174 + sy, 1, 1);
+        return shot.width == 1 && shot.At(0, 0) == test::Rgb{sparkle.r, sparkle.g, sparkle.b};
+    };
+    for (const bool whileLit : {true, false}) {
+        SCOPED_TRACE(whileLit ? "lit" : "blinked off");
+        bool pressed = false;
+        const auto deadline = Clock::now() + 40s;
+        while (!pressed && Clock::now() < deadline) {
+            if (lit() != whileLit) {
+                std::this_thread::sleep_for(50ms);
+                continue;
+            }
+            where_ = desk_->WindowGeometry(id_);
+            desk_->MoveMouse(where_.x + 151, where_.y + 181);
+            desk_->Press(1);
+            // The ornament changes every 700 ms or more: as it was before
+            // and after the press, so it was at the press.
+            pressed = lit() == whileLit;
+            if (!pressed) {
+                desk_->Release(1);
+            }
+        }
+        ASSERT_TRUE(pressed) << "never caught the ornament " << (whileLit ? "lit" : "off");
+        for (int i = 1; i <= 10; ++i) {
+            desk_->MoveMouse(where_.x + 151 + 6 * i, where_.y + 181 + 4 * i);
+            std::this_thread::sleep_for(20ms);
+        }
+        desk_->Release(1);
+        std::this_thread::sleep_for(300ms);
+        const auto after = desk_->WindowGeometry(id_);
+        EXPECT_EQ(after.x - where_.x, whileLit ? 0 : 60);
+        EXPECT_EQ(after.y - where_.y, whileLit ? 0 : 40);
+    }
 }
 
 }  // namespace
