@@ -173,6 +173,31 @@ TEST_F(Band, EachWalkerStepsThroughItsThreeFramesFromItsOwnStart) {
     }
 }
 
+// What the band shows at (leader x + dx, y) on the first tick, when the
+// walkers take frames 1, 3 and 2; null for the backdrop.
+struct Spot {
+    int dx;
+    int y;
+    const TColor* colour;
+};
+
+TEST_F(Band, WalkersAndSledStandInTheirPlacesSledOverTheThirdWalker) {
+    UseMarkers();
+    form_.ProcessionX = 300;
+    Tick();
+    const Spot spots[] = {
+        {0, 19, nullptr},   {1, 19, &kFrame1},  {15, 41, &kFrame1}, {8, 18, nullptr},   {16, 30, nullptr},
+        {29, 30, nullptr},  {30, 20, &kFrame3}, {45, 41, &kFrame3}, {46, 30, nullptr},  {47, 30, nullptr},
+        {48, 20, &kFrame2}, {60, 30, &kFrame2}, {61, 27, &kFrame2}, {61, 28, &kSled},   {62, 27, &kSled},
+        {63, 41, &kFrame2}, {64, 41, nullptr},  {92, 40, &kSled},   {92, 41, nullptr},  {92, 26, nullptr},
+        {93, 30, nullptr},
+    };
+    for (const Spot& s : spots) {
+        const TColor want = s.colour != nullptr ? *s.colour : Backdrop(300 + s.dx, s.y);
+        EXPECT_EQ(form_.PixelAt(300 + s.dx, s.y), want) << "x + " << s.dx << ", row " << s.y;
+    }
+}
+
 TEST_F(Band, TheHeadBobsThroughRows21To23AndBack) {
     UseMarkers();
     // After n snowman ticks from the start, the head's top row.
@@ -184,6 +209,11 @@ TEST_F(Band, TheHeadBobsThroughRows21To23AndBack) {
             EXPECT_EQ(form_.PixelAt(50, y), kHead) << y;
         }
         EXPECT_NE(form_.PixelAt(50, rows[n] + 5), kHead);
+        EXPECT_NE(form_.PixelAt(48, rows[n]), kHead) << "the head's pixel (0, 0)";
+        EXPECT_EQ(form_.PixelAt(49, rows[n]), kHead);
+        EXPECT_EQ(form_.PixelAt(53, rows[n] + 4), kHead);
+        EXPECT_NE(form_.PixelAt(54, rows[n] + 2), kHead);
+        EXPECT_NE(form_.PixelAt(47, rows[n] + 2), kHead);
         form_.SnogubbeTimer(form_.Snogubbe);
     }
 }
