@@ -1,0 +1,193 @@
+// The band's cost while the procession crosses, on an X server of its own
+// (Xvfb with openbox), with the window shown and its colour-key shape kept:
+//
+//   1. tick by tick: the CPU time of AnimerarTimer alone, of the handler
+//      with the present that follows it (screen update and shape upkeep),
+//      and of the events that the tick brings about (the exposures of a
+//      growing shape), over one whole crossing of 754 ticks;
+//   2. as the program runs: N seconds (default 10) of the event loop with
+//      its own timers, the whole process's CPU, shape requests and bytes
+//      written to the X server per second.
+//
+//   procession_bench [--seconds=N]
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Desktop.h"
+#include "Yulebox.h"
+#include "platform/Application.h"
+
+namespace {
+
+using namespace yb;
+
+double ThreadCpuUs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+double ProcessCpuUs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+// Bytes this process has written so far; nearly all of it goes to the X
+// server's socket while nothing is printed.
+long long BytesWritten() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value) {
+        if (key == "wchar:") {
+            return value;
+        }
+    }
+    return 0;
+}
+
+struct Spread {
+    double mean = 0, median = 0, p99 = 0, max = 0;
+};
+
+Spread SpreadOf(std::vector<double> v) {
+    Spread s;
+    if (v.empty()) {
+        return s;
+    }
+    std::sort(v.begin(), v.end());
+    for (double x : v) {
+        s.mean += x;
+    }
+    s.mean /= static_cast<double>(v.size());
+    s.median = v[v.size() / 2];
+    s.p99 = v[std::min(v.size() - 1, v.size() * 99 / 100)];
+    s.max = v.back();
+    return s;
+}
+
+void Print(const char* what, const Spread& s) {
+    std::printf("| %s | %.1f | %.1f | %.1f | %.1f |\n", what, s.mean, s.median, s.p99, s.max);
+}
+
+void TickByTick(TApplication& app, TYulebox& form) {
+    constexpr int kCrossing = 754;
+    std::vector<double> handler;
+    std::vector<double> withPresent;
+    std::vector<double> events;
+    form.Animerar->Enabled = false;
+    form.Snogubbe->Enabled = false;
+    form.ProcessionX = form.ClientWidth();
+    const int sendsBefore = form.ShapeSends();
+    const long long shapeBytesBefore = form.ShapeBytesSent();
+    for (int i = 0; i < kCrossing; ++i) {
+        if (i % 5 == 0) {
+            form.SnogubbeTimer(form.Snogubbe);
+        }
+        const double t0 = ThreadCpuUs();
+        form.AnimerarTimer(form.Animerar);
+        const double t1 = ThreadCpuUs();
+        form.Present();
+        const double t2 = ThreadCpuUs();
+        app.ProcessMessages(0);
+        const double t3 = ThreadCpuUs();
+        handler.push_back(t1 - t0);
+        withPresent.push_back(t2 - t0);
+        events.push_back(t3 - t2);
+    }
+    const int sends = form.ShapeSends() - sendsBefore;
+    const long long shapeBytes = form.ShapeBytesSent() - shapeBytesBefore;
+    std::printf("\nOne crossing, %d ticks back to back (CPU of the user-interface thread, us):\n\n", kCrossing);
+    std::printf("| what | mean | median | p99 | max |\n|---|---|---|---|---|\n");
+    Print("AnimerarTimer", SpreadOf(handler));
+    Print("AnimerarTimer + present (screen and shape)", SpreadOf(withPresent));
+    Print("events that follow (exposures)", SpreadOf(events));
+    std::printf("\nshape requests: %d in %d ticks (%.2f a tick, %.1f a second at 10 ticks a second)\n", sends,
+                kCrossing, static_cast<double>(sends) / kCrossing, 10.0 * sends / kCrossing);
+    std::printf("shape bytes: %.0f a request, %.0f a second\n", sends > 0 ? static_cast<double>(shapeBytes) / sends : 0.0,
+                10.0 * static_cast<double>(shapeBytes) / kCrossing);
+    form.Animerar->Enabled = true;
+    form.Snogubbe->Enabled = true;
+}
+
+void AsItRuns(TApplication& app, TYulebox& form, int seconds) {
+    form.ProcessionX = 600;
+    int ticks = 0;
+    auto tick = form.Animerar->OnTimer;
+    form.Animerar->OnTimer = [&](TObject* s) {
+        tick(s);
+        ++ticks;
+    };
+    const int sendsBefore = form.ShapeSends();
+    const long long shapeBytesBefore = form.ShapeBytesSent();
+    const long long writtenBefore = BytesWritten();
+    const double cpuBefore = ProcessCpuUs();
+    const double uiBefore = ThreadCpuUs();
+    const uint64_t start = TickCountMs();
+    int passes = 0;
+    while (TickCountMs() - start < static_cast<uint64_t>(seconds) * 1000) {
+        app.ProcessMessages(-1);
+        ++passes;
+    }
+    const double wall = static_cast<double>(TickCountMs() - start) / 1000.0;
+    const double cpu = ProcessCpuUs() - cpuBefore;
+    const double ui = ThreadCpuUs() - uiBefore;
+    const long long written = BytesWritten() - writtenBefore;
+    const int sends = form.ShapeSends() - sendsBefore;
+    const long long shapeBytes = form.ShapeBytesSent() - shapeBytesBefore;
+    std::printf("\nThe event loop for %.1f s with its own timers (procession from x = 600):\n\n", wall);
+    std::printf("| figure | value |\n|---|---|\n");
+    std::printf("| band ticks a second | %.1f |\n", ticks / wall);
+    std::printf("| passes of the event loop a second | %.1f |\n", passes / wall);
+    std::printf("| user-interface thread CPU per tick (everything the loop did) | %.1f us |\n",
+                ticks > 0 ? ui / ticks : 0.0);
+    std::printf("| process CPU per tick (all threads) | %.1f us |\n", ticks > 0 ? cpu / ticks : 0.0);
+    std::printf("| process CPU | %.2f %% of a core |\n", cpu / wall / 1e4);
+    std::printf("| shape requests a second | %.1f (%.2f a tick) |\n", sends / wall,
+                ticks > 0 ? static_cast<double>(sends) / ticks : 0.0);
+    std::printf("| shape bytes a second | %.0f |\n", static_cast<double>(shapeBytes) / wall);
+    std::printf("| bytes written to the X server a second | %.0f |\n", static_cast<double>(written) / wall);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int seconds = 10;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--seconds=", 10) == 0) {
+            seconds = std::max(1, std::atoi(argv[i] + 10));
+        }
+    }
+    test::Desktop desk;
+    if (!desk.Ok()) {
+        std::fprintf(stderr, "could not start Xvfb and openbox\n");
+        return 1;
+    }
+    setenv("DISPLAY", desk.Display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    TApplication app;
+    app.Initialize();
+    auto owned = std::make_unique<TYulebox>();
+    TYulebox& form = *owned;
+    form.OnShow = nullptr;  // no music: the band alone is measured
+    app.SetMainForm(std::move(owned));
+    form.Show();
+    for (int i = 0; i < 20; ++i) {
+        app.ProcessMessages(10);
+    }
+    std::printf("procession_bench: band of 658 x 42 on %s, colour key %s\n", desk.Display().c_str(),
+                form.ColourKeyApplied() ? "applied" : "NOT applied");
+    TickByTick(app, form);
+    AsItRuns(app, form, seconds);
+    return 0;
+}
