@@ -193,16 +193,22 @@ TEST_F(Procession, OrnamentsLightOneAtATimeKula2Kula3Kula1) {
     int last = -1;
     const auto deadline = Clock::now() + 25s;
     while (order.size() < 7 && Clock::now() < deadline) {
-        const auto shot = Shot();
+        // Only the part with the ornaments, to look often.
+        const auto shot = Shot(56, 174, 298, 186);
         const auto at = Clock::now();
         ASSERT_GT(shot.width, 0);
         int lit = 0;
+        int count = 0;
         for (int i = 0; i < 3; ++i) {
-            if (shot.At(sparkles[i].x, sparkles[i].y) == sparkles[i].lit) {
-                ASSERT_EQ(lit, 0) << "two ornaments lit at once";
+            if (shot.At(sparkles[i].x - 56, sparkles[i].y - 174) == sparkles[i].lit) {
                 lit = i + 1;
+                ++count;
             }
         }
+        if (count == 3 && order.empty()) {
+            continue;  // as the window opens, before the first tick
+        }
+        ASSERT_LE(count, 1) << "ornaments lit at once";
         if (lit != last) {
             order.push_back(lit);
             when.push_back(at);
@@ -216,8 +222,8 @@ TEST_F(Procession, OrnamentsLightOneAtATimeKula2Kula3Kula1) {
             seen.push_back(order[i]);
         }
         if (i + 1 < order.size()) {
-            std::printf("Kula%d %s for %.0f ms\n", order[i], order[i] == 0 ? "(none)" : "lit",
-                        Ms(when[i + 1] - when[i]));
+            const std::string what = order[i] == 0 ? "none lit" : "Kula" + std::to_string(order[i]) + " lit";
+            std::printf("%s for %.0f ms\n", what.c_str(), Ms(when[i + 1] - when[i]));
         }
     }
     ASSERT_GE(seen.size(), 4u) << "too few changes seen";
