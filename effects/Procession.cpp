@@ -2,7 +2,6 @@
 
 namespace yb {
 
-// clang-format off
 const uint8_t OrnamentPattern[3][kOrnamentSteps] = {
     // Kula1: steps 24 to 30
     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
@@ -14,7 +13,6 @@ const uint8_t OrnamentPattern[3][kOrnamentSteps] = {
     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 1, 1, 1,
      1, 1, 1, 1, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
 };
-// clang-format on
 
 const TBitmap& PickWalkerFrame(int32_t phase, const TBitmap& frame1, const TBitmap& frame2, const TBitmap& frame3) {
     switch (phase) {
