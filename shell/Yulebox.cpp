@@ -3,7 +3,9 @@
 #include <ctime>
 
 #include "Resources.h"
+#include "ScrollMessage.h"
 #include "SpriteLoader.h"
+#include "effects/Scroller.h"
 
 namespace yb {
 
@@ -46,12 +48,21 @@ TYulebox::~TYulebox() {
     // After FormClose this finds nothing playing.
     StopAllMusic();
     Player.reset();
+    // Joining the player services hand-offs, and so could the freeing of
+    // anything below: no scroller tick may run once the strip is gone.
+    ScrollTimer->SetEnabled(false);
     ScrollStrip.reset();
     SledSprite.reset();
     SnowmanHead.reset();
     WalkerFrame1.reset();
     WalkerFrame2.reset();
     WalkerFrame3.reset();
+}
+
+// The scroller's tick, handed over by ScrollTimer's worker.
+void TYulebox::ScrollTimerTimer(TObject*) {
+    Scroller{ScrollOffset, ScrollPos, *ScrollStrip, StripDirty, ScrollMessage(), ScrollText->Picture(), *ScrollYta}
+        .Tick();
 }
 
 void TYulebox::LoadSprites() {

@@ -9,6 +9,7 @@
 #include "playback/AudioLayer.h"
 #include "playback/ModStreamPlayer.h"
 #include "playback/SidPlayer.h"
+#include "effects/ThdTimer.h"
 #include "platform/Controls.h"
 #include "platform/Form.h"
 
@@ -58,6 +59,7 @@ public:
     TImage* TomteBorder = nullptr;
     TPaintBox* TomteDraw = nullptr;
     TTimer* Animerar = nullptr;
+    TThreadedTimer* ScrollTimer = nullptr;
     TTimer* Snogubbe = nullptr;
 
     // Handlers bound by the layout.
@@ -68,6 +70,7 @@ public:
     void BackgroundMouseMove(TObject* sender, TShiftState shift, int x, int y);
     void MusikStartClick(TObject* sender);
     void AnimerarTimer(TObject* sender);
+    void ScrollTimerTimer(TObject* sender);
     void SnogubbeTimer(TObject* sender);
 
     TImage* SongUp(int n) const;  // Song<n>_Up, n = 1 to 6
