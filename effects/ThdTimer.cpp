@@ -51,29 +51,21 @@ void TTimerThread::Execute() {
         if (Terminated() || link_.OwnerTimer == nullptr) {
             continue;
         }
+        TThreadedTimer* timer = link_.OwnerTimer;
+        const bool sync = timer->Sync.load();
         hold.unlock();
-        Tick();
+        if (sync) {
+            Synchronize(handOff_);
+        } else {
+            // The destructor joins this thread before the timer goes, and
+            // Timer itself finds a timer being destroyed disabled.
+            timer->Timer();
+        }
         hold.lock();
     }
 }
 
-void TTimerThread::Tick() {
-    bool sync = false;
-    TThreadedTimer* timer = nullptr;
-    {
-        std::lock_guard<std::mutex> hold(link_.lock);
-        timer = link_.OwnerTimer;
-        sync = timer != nullptr && timer->Sync.load();
-    }
-    if (sync) {
-        Synchronize(handOff_);
-    } else if (timer != nullptr) {
-        // The destructor joins this thread before the timer goes, and
-        // Timer itself finds a timer being destroyed disabled.
-        timer->Timer();
-    }
-}
-
+// The owner destroys the timer; the timer keeps no link to it.
 TThreadedTimer::TThreadedTimer(TComponent&) {
     link_.OwnerTimer = this;
     worker_ = std::make_unique<TTimerThread>(link_);
@@ -156,7 +148,6 @@ void TThreadedTimer::Stop() {
     });
     // Joining runs the termination callback, which clears workerThread_.
     worker_.reset();
-    workerThread_ = nullptr;
 }
 
 void TThreadedTimer::OnTerminate(TObject*) { workerThread_ = nullptr; }

@@ -50,8 +50,6 @@ protected:
     void Execute() override;
 
 private:
-    void Tick();
-
     TimerLink& link_;
     std::function<void()> handOff_;  // the tick as the user-interface thread runs it
     std::atomic<unsigned> holds_{0};
