@@ -135,14 +135,16 @@ bool Grab(Display* display, int x, int y, Area& area) {
 }
 
 // How far `later` lies left of `earlier`, up to 128 pixels; -1 if no shift
-// explains the change.
+// explains the change. The area's last column is left out: at offset 24 it
+// shows the strip's never-drawn column, black even where the next
+// character will stand.
 int Shift(const Area& earlier, const Area& later) {
     for (int s = 0; s <= 128; ++s) {
         bool same = true;
         for (int row = 0; row < 32 && same; ++row) {
             const uint32_t* e = &earlier.px[static_cast<size_t>(row * 649 + s)];
             const uint32_t* l = &later.px[static_cast<size_t>(row * 649)];
-            same = std::memcmp(e, l, static_cast<size_t>(649 - s) * 4) == 0;
+            same = std::memcmp(e, l, static_cast<size_t>(648 - s) * 4) == 0;
         }
         if (same) {
             return s;

@@ -200,7 +200,7 @@ bool IsFontCell(const ScrollRow& row, int left, const TBitmap& font, int cell) {
 bool WholeCellsAreFontCells(const ScrollRow& row, const TBitmap& font) {
     for (int offset : {0, 8, 16, 24}) {
         bool all = true;
-        for (int left = 32 - offset; left + 32 <= 649 && all; left += 32) {
+        for (int left = (32 - offset) % 32; left + 32 <= 649 && all; left += 32) {
             bool found = false;
             for (int cell = 0; cell < 64 && !found; ++cell) {
                 found = IsFontCell(row, left, font, cell);
@@ -216,11 +216,13 @@ bool WholeCellsAreFontCells(const ScrollRow& row, const TBitmap& font) {
 
 // How far `later` has moved left of `earlier`: the smallest shift under
 // which the two agree on at least 160 columns that are not all black, or -1.
+// The last column is left out: at offset 24 it shows the strip's
+// never-drawn column, black even where the next character will stand.
 int ShiftLeft(const ScrollRow& earlier, const ScrollRow& later) {
-    for (int shift = 0; shift + 160 <= 649; ++shift) {
+    for (int shift = 0; shift + 160 <= 648; ++shift) {
         bool same = true;
         int lit = 0;
-        for (int x = 0; x + shift < 649 && same; ++x) {
+        for (int x = 0; x + shift < 648 && same; ++x) {
             for (int y = 0; y < 32 && same; ++y) {
                 same = later.At(x, y) == earlier.At(x + shift, y);
             }
