@@ -48,8 +48,8 @@ TYulebox::~TYulebox() {
     // After FormClose this finds nothing playing.
     StopAllMusic();
     Player.reset();
-    // Joining the player services hand-offs, and so could the freeing of
-    // anything below: no scroller tick may run once the strip is gone.
+    // Until ScrollTimer goes with the components, a join on this thread
+    // may still take its hand-offs: no tick may reach the freed strip.
     ScrollTimer->SetEnabled(false);
     ScrollStrip.reset();
     SledSprite.reset();

@@ -6,10 +6,10 @@
 #include <memory>
 #include <random>
 
+#include "effects/ThdTimer.h"
 #include "playback/AudioLayer.h"
 #include "playback/ModStreamPlayer.h"
 #include "playback/SidPlayer.h"
-#include "effects/ThdTimer.h"
 #include "platform/Controls.h"
 #include "platform/Form.h"
 
