@@ -71,8 +71,8 @@ public:
     bool HasOnTimer() const { return onTimer_ != nullptr; }
     void SetOnTimer(TNotifyEvent handler);
     // The worker's priority as a Linux nice value (the table is with
-    // TThread); above normal needs a privilege, without it the worker
-    // stays at normal priority and nothing is reported.
+    // TThread); above normal needs a privilege, without which the worker
+    // keeps the priority it had, and nothing is reported.
     TThreadPriority ThreadPriority() const { return priority_; }
     void SetThreadPriority(TThreadPriority priority);
 
