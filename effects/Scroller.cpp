@@ -3,13 +3,17 @@
 namespace yb {
 namespace {
 
+constexpr int kFontCell = 32;    // pixels, square
+constexpr int kNewestCell = 21;  // the strip's rightmost drawn cell, where characters enter
 constexpr unsigned char kStart = 0x01;
 constexpr unsigned char kEnd = 0x00;
 constexpr int kStep = 8;  // pixels per tick
 
 // Lower-case letters and the codes above them have no cells of their own:
 // 94 to 126 show the cell of the code 32 lower.
-unsigned char Fold(unsigned char code) { return code >= 94 && code <= 126 ? static_cast<unsigned char>(code - 32) : code; }
+unsigned char Fold(unsigned char code) {
+    return code >= 94 && code <= 126 ? static_cast<unsigned char>(code - 32) : code;
+}
 
 }  // namespace
 

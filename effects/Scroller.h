@@ -11,14 +11,10 @@
 
 namespace yb {
 
-// The font: 64 cells of 32 x 32 side by side; cell i holds code 33 + i.
-inline constexpr int kFontCell = 32;
-// The strip's rightmost drawn cell, where each new character enters.
-inline constexpr int kNewestCell = 21;
-
-// The window's scroller fields and what the tick draws with. The message
-// is framed by a start byte 1 and a terminating 0; the tick folds lower
-// case to upper case in it for good.
+// The window's scroller fields and what the tick draws with. The font holds
+// 64 cells of 32 x 32 side by side, cell i the glyph of code 33 + i. The
+// message is framed by a start byte 1 and a terminating 0; the tick folds
+// lower case to upper case in it for good.
 struct Scroller {
     int32_t& ScrollOffset;  // pixels into the current cell: 8, 16, 24, 0 in turn
     size_t& ScrollPos;      // the message byte shown in the newest cell

@@ -27,7 +27,7 @@ class TThreadedTimer;
 // worker neither reads a setting nor starts a tick.
 struct TimerLink {
     std::mutex lock;
-    std::condition_variable stopRaised;  // cuts the worker's wait short
+    std::condition_variable stopRaised;    // cuts the worker's wait short
     TThreadedTimer* OwnerTimer = nullptr;  // null: detached
 };
 

@@ -137,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SetterCase{"IntervalSame", [](TThreadedTimer& timer) { timer.SetInterval(1000); }, false},
                     SetterCase{"IntervalNew", [](TThreadedTimer& timer) { timer.SetInterval(60); }, true},
                     SetterCase{"PrioritySame",
-                               [](TThreadedTimer& timer) { timer.SetThreadPriority(TThreadPriority::tpNormal); }, false},
+                               [](TThreadedTimer& timer) { timer.SetThreadPriority(TThreadPriority::tpNormal); },
+                               false},
                     SetterCase{"PriorityNew",
                                [](TThreadedTimer& timer) { timer.SetThreadPriority(TThreadPriority::tpLowest); }, true},
                     SetterCase{"OnTimerNone", [](TThreadedTimer& timer) { timer.SetOnTimer(nullptr); }, true},
@@ -231,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(While, Destroying,
 
 TEST_F(ThreadedTimer, DestroyedDuringItsWaitItReturnsLongBeforeTheWaitWouldEnd) {
     auto timer = std::make_unique<TThreadedTimer>(owner_);  // waits the default second
-    std::this_thread::sleep_for(50ms);                        // let it begin the wait
+    std::this_thread::sleep_for(50ms);                      // let it begin the wait
     const auto start = Clock::now();
     timer.reset();
     // Waking and joining the worker takes well under a millisecond; the

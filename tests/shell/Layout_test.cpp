@@ -142,10 +142,11 @@ TEST_F(Window, TheScrollerDrawsTheTextInTheFontAndARepaintShowsTheBackgroundUnti
             ASSERT_EQ(form.PixelAt(boxLeft + x, boxTop + y), want) << x << "," << y;
         }
     }
+    const TBitmap& background = form.Background->Picture();
     const auto glyphShown = [&] {
-        for (int x = 632; x < 649; ++x) {
-            for (int y = 0; y < 32; ++y) {
-                if (form.PixelAt(boxLeft + x, boxTop + y) != form.Background->Picture().Pixel(boxLeft + x, boxTop + y)) {
+        for (int x = boxLeft + 632; x < boxLeft + 649; ++x) {
+            for (int y = boxTop; y < boxTop + 32; ++y) {
+                if (form.PixelAt(x, y) != background.Pixel(x, y)) {
                     return true;
                 }
             }
