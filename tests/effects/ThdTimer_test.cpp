@@ -47,10 +47,11 @@ protected:
     }
     static int ServeHandOffs(int count) {
         int served = 0;
-        ServeUntil([&] {
+        const auto end = Clock::now() + 20s;
+        while (served < count && Clock::now() < end) {
             served += ui::ServicePending();
-            return served >= count;
-        });
+            std::this_thread::sleep_for(1ms);
+        }
         return served;
     }
 
@@ -202,13 +203,14 @@ TEST_F(ThreadedTimer, AfterStopEnablingBringsNoTicks) {
 
 struct DestroyCase {
     const char* name;
+    uint16_t interval;
     bool handOffWaiting;  // a tick is queued for the user-interface thread
 };
 
 class Destroying : public ThreadedTimer, public testing::WithParamInterface<DestroyCase> {};
 
 TEST_P(Destroying, NoHandlerRunsOnceTheDestructorBegan) {
-    auto timer = Make(1);
+    auto timer = Make(GetParam().interval);
     std::atomic<bool> destroying{false};
     std::atomic<int> late{0};
     timer->SetOnTimer([&](TObject*) {
@@ -226,8 +228,8 @@ TEST_P(Destroying, NoHandlerRunsOnceTheDestructorBegan) {
 }
 
 INSTANTIATE_TEST_SUITE_P(While, Destroying,
-                         testing::Values(DestroyCase{"TheWorkerWaits", false},
-                                         DestroyCase{"ATickWaitsForTheUiThread", true}),
+                         testing::Values(DestroyCase{"TheWorkerWaits", 10000, false},
+                                         DestroyCase{"ATickWaitsForTheUiThread", 1, true}),
                          [](const testing::TestParamInfo<DestroyCase>& p) { return std::string(p.param.name); });
 
 TEST_F(ThreadedTimer, DestroyedDuringItsWaitItReturnsLongBeforeTheWaitWouldEnd) {
