@@ -157,7 +157,7 @@ void TPaintBox::Draw(int x, int y, const TBitmap& bitmap) {
     if (bitmap.Empty() || !Visible()) {
         return;
     }
-    Owner().DrawOnCanvas(BoundsRect(), Left() + x, Top() + y, bitmap);
+    Owner().DrawOnCanvas(BoundsRect(), Left() + x, Top() + y, bitmap, !KeepsShape);
 }
 
 TTimer::TTimer(TForm& owner) : owner_(owner) { owner_.TimerAdded(this); }

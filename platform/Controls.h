@@ -127,6 +127,10 @@ private:
 class TPaintBox : public TControl {
 public:
     using TControl::TControl;
+    // Set where the program draws nothing of the window's see-through
+    // colour: a drawing then reaches the screen without a rescan of the
+    // window's shape.
+    bool KeepsShape = false;
     // Draws `bitmap` at (x, y) in the box's coordinates, clipped to the
     // box, honouring the bitmap's transparency.
     void Draw(int x, int y, const TBitmap& bitmap);

@@ -41,6 +41,20 @@ SDL_HitTestResult HitTest(SDL_Window* window, const SDL_Point* at, void* data) {
 // At most this many separate areas wait for the screen; past it they merge.
 constexpr size_t kMaxDirty = 8;
 
+void AddArea(std::vector<TRect>& areas, const TRect& area) {
+    for (TRect& d : areas) {
+        if (!d.Intersect(area).Empty() || d.Union(area) == d) {
+            d = d.Union(area);
+            return;
+        }
+    }
+    if (areas.size() == kMaxDirty) {
+        areas.back() = areas.back().Union(area);
+    } else {
+        areas.push_back(area);
+    }
+}
+
 }  // namespace
 
 TForm::TForm(int left, int top, int clientWidth, int clientHeight)
@@ -148,7 +162,7 @@ void TForm::Invalidate(const TRect& area) {
     MarkDirty(clipped);
 }
 
-void TForm::DrawOnCanvas(const TRect& clip, int x, int y, const TBitmap& bitmap) {
+void TForm::DrawOnCanvas(const TRect& clip, int x, int y, const TBitmap& bitmap, bool shapeMayChange) {
     const TRect area = clip.Intersect(TRect{0, 0, width_, height_});
     if (area.Empty() || bitmap.Empty()) {
         return;
@@ -156,20 +170,13 @@ void TForm::DrawOnCanvas(const TRect& clip, int x, int y, const TBitmap& bitmap)
     const SDL_Rect from{0, 0, bitmap.Width(), bitmap.Height()};
     BlitKeyed(bitmap.Native()->sdl, from, Canvas().sdl, x, y, ToSdl(area), bitmap.Transparent(),
               bitmap.TransparentColor());
-    MarkDirty(area);
+    MarkDirty(area, shapeMayChange);
 }
 
-void TForm::MarkDirty(const TRect& area) {
-    for (TRect& d : dirty_) {
-        if (!d.Intersect(area).Empty() || d.Union(area) == d) {
-            d = d.Union(area);
-            return;
-        }
-    }
-    if (dirty_.size() == kMaxDirty) {
-        dirty_.back() = dirty_.back().Union(area);
-    } else {
-        dirty_.push_back(area);
+void TForm::MarkDirty(const TRect& area, bool shapeMayChange) {
+    AddArea(dirty_, area);
+    if (shapeMayChange) {
+        AddArea(reshape_, area);
     }
 }
 
@@ -189,10 +196,11 @@ void TForm::Present() {
         }
         SDL_UpdateWindowSurfaceRects(native_->window, rects, count);
     }
-    if (shape_) {
-        shape_->Update(native_->canvas->sdl, dirty_);
+    if (shape_ && !reshape_.empty()) {
+        shape_->Update(native_->canvas->sdl, reshape_);
     }
     dirty_.clear();
+    reshape_.clear();
 }
 
 void TForm::Expose() {

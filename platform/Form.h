@@ -65,8 +65,9 @@ public:
     // Recomposes `area` from the controls and marks it for the screen.
     void Invalidate(const TRect& area);
     // Draws `bitmap` at (x, y) (form coordinates) within `clip`, honouring
-    // its transparency, and marks the area for the screen.
-    void DrawOnCanvas(const TRect& clip, int x, int y, const TBitmap& bitmap);
+    // its transparency, and marks the area for the screen and, unless told
+    // that it cannot, for a rescan of the shape.
+    void DrawOnCanvas(const TRect& clip, int x, int y, const TBitmap& bitmap, bool shapeMayChange = true);
     // Puts every changed area on the screen and updates the shape.
     void Present();
     // Puts the composed picture back on the screen where the display lost
@@ -107,7 +108,7 @@ public:
 private:
     void Adopt(std::unique_ptr<TComponent> component);
     Surface& Canvas() const;
-    void MarkDirty(const TRect& area);
+    void MarkDirty(const TRect& area, bool shapeMayChange = true);
 
     int width_;
     int height_;
@@ -116,7 +117,8 @@ private:
     std::vector<std::unique_ptr<TComponent>> components_;
     std::vector<TControl*> controls_;
     std::vector<TTimer*> timers_;
-    std::vector<TRect> dirty_;
+    std::vector<TRect> dirty_;    // areas for the screen
+    std::vector<TRect> reshape_;  // areas whose shape may have changed
     TControl* pressed_ = nullptr;
     bool closed_ = false;
     bool probingMove_ = false;

@@ -21,7 +21,7 @@ void TThread::Start() {
 }
 
 void TThread::Run() {
-    ApplyPriority();
+    TakePriority();
     try {
         Execute();
     } catch (...) {
@@ -33,6 +33,11 @@ void TThread::Run() {
             Synchronize(OnTerminate);
         } catch (...) {
         }
+    }
+    {
+        // The thread id may go to another thread once this one ends.
+        std::lock_guard<std::mutex> hold(priorityLock_);
+        kernelId_ = 0;
     }
     finished_.store(true, std::memory_order_release);
     ui::WakeUiWaiters();
@@ -59,24 +64,28 @@ void TThread::TerminateAndWait() {
 }
 
 void TThread::SetPriority(TThreadPriority priority) {
-    priority_.store(priority, std::memory_order_release);
-    if (kernelId_.load(std::memory_order_acquire) != 0) {
+    std::lock_guard<std::mutex> hold(priorityLock_);
+    priority_ = priority;
+    if (kernelId_ != 0) {
         ApplyPriority();
     }
 }
 
+void TThread::TakePriority() {
+    std::lock_guard<std::mutex> hold(priorityLock_);
+    kernelId_ = syscall(SYS_gettid);
+    ApplyPriority();
+}
+
+// The seven levels as Linux nice values of the one thread (SCHED_OTHER):
+// tpIdle 19, tpLowest 10, tpLower 5, tpNormal 0, tpHigher -5, tpHighest -10,
+// tpTimeCritical -20. Raising priority (a negative nice) needs CAP_SYS_NICE
+// or room under RLIMIT_NICE; without it the call fails and the thread keeps
+// its normal priority, silently. Called with priorityLock_ held, so a
+// change made while the thread starts is not lost.
 void TThread::ApplyPriority() {
-    // Linux nice values for the seven levels; raising priority (a negative
-    // nice) needs CAP_SYS_NICE, and without it the call fails and the
-    // thread keeps its normal priority.
     static constexpr int kNice[] = {19, 10, 5, 0, -5, -10, -20};
-    const int nice = kNice[static_cast<int>(priority_.load(std::memory_order_acquire))];
-    long tid = kernelId_.load(std::memory_order_acquire);
-    if (tid == 0) {
-        tid = syscall(SYS_gettid);
-        kernelId_.store(tid, std::memory_order_release);
-    }
-    setpriority(PRIO_PROCESS, static_cast<id_t>(tid), nice);
+    setpriority(PRIO_PROCESS, static_cast<id_t>(kernelId_), kNice[static_cast<int>(priority_)]);
 }
 
 void TThread::Synchronize(const std::function<void()>& call) { ui::RunOnUiThread(call); }

@@ -61,6 +61,7 @@ protected:
 
 private:
     void Run();
+    void TakePriority();
     void ApplyPriority();
 
     std::thread thread_;
@@ -68,8 +69,9 @@ private:
     std::atomic<bool> started_{false};
     std::atomic<bool> terminated_{false};
     std::atomic<bool> finished_{false};
-    std::atomic<TThreadPriority> priority_{TThreadPriority::tpNormal};
-    std::atomic<long> kernelId_{0};  // the worker's Linux thread id once it runs
+    std::mutex priorityLock_;  // guards the two below and their application
+    TThreadPriority priority_ = TThreadPriority::tpNormal;
+    long kernelId_ = 0;  // the worker's Linux thread id once it runs
 };
 
 }  // namespace yb

@@ -103,6 +103,7 @@ void TYulebox::BuildLayout() {
     ScrollText->SetVisible(false);
     ScrollYta = b.PaintBox("ScrollYta", 4, 616, 649, 32);
     ScrollYta->OnMouseMove = moves;
+    ScrollYta->KeepsShape = true;
 
     Song6_Down = b.Image("Song6_Down", 424, 329, 169, 27, "TYULEBOX_SONGDOWN");
     Song6_Up = b.UpButton("Song6_Up", 329);
@@ -113,6 +114,10 @@ void TYulebox::BuildLayout() {
     TomteDraw = b.PaintBox("TomteDraw", 0, 0, 658, 42);
 
     Animerar = b.Timer("Animerar", 100, &TYulebox::AnimerarTimer);
+    ScrollTimer = Make<TThreadedTimer>("ScrollTimer");
+    ScrollTimer->SetInterval(60);
+    ScrollTimer->SetThreadPriority(TThreadPriority::tpHigher);
+    ScrollTimer->SetOnTimer([this](TObject* s) { ScrollTimerTimer(s); });
     Snogubbe = b.Timer("Snogubbe", 500, &TYulebox::SnogubbeTimer);
 }
 

@@ -3,8 +3,10 @@
 #include <ctime>
 
 #include "Resources.h"
+#include "ScrollMessage.h"
 #include "SpriteLoader.h"
 #include "effects/Procession.h"
+#include "effects/Scroller.h"
 
 namespace yb {
 
@@ -47,12 +49,21 @@ TYulebox::~TYulebox() {
     // After FormClose this finds nothing playing.
     StopAllMusic();
     Player.reset();
+    // Until ScrollTimer goes with the components, a join on this thread
+    // may still take its hand-offs: no tick may reach the freed strip.
+    ScrollTimer->SetEnabled(false);
     ScrollStrip.reset();
     SledSprite.reset();
     SnowmanHead.reset();
     WalkerFrame1.reset();
     WalkerFrame2.reset();
     WalkerFrame3.reset();
+}
+
+// The scroller's tick, handed over by ScrollTimer's worker.
+void TYulebox::ScrollTimerTimer(TObject*) {
+    Scroller{ScrollOffset, ScrollPos, *ScrollStrip, StripDirty, ScrollMessage(), ScrollText->Picture(), *ScrollYta}
+        .Tick();
 }
 
 void TYulebox::LoadSprites() {

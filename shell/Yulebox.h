@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 
+#include "effects/ThdTimer.h"
 #include "playback/AudioLayer.h"
 #include "playback/ModStreamPlayer.h"
 #include "playback/SidPlayer.h"
@@ -58,6 +59,7 @@ public:
     TImage* TomteBorder = nullptr;
     TPaintBox* TomteDraw = nullptr;
     TTimer* Animerar = nullptr;
+    TThreadedTimer* ScrollTimer = nullptr;
     TTimer* Snogubbe = nullptr;
 
     // Handlers bound by the layout.
@@ -68,6 +70,7 @@ public:
     void BackgroundMouseMove(TObject* sender, TShiftState shift, int x, int y);
     void MusikStartClick(TObject* sender);
     void AnimerarTimer(TObject* sender);
+    void ScrollTimerTimer(TObject* sender);
     void SnogubbeTimer(TObject* sender);
 
     // The walker's picture for a step of its walk (0 to 2).

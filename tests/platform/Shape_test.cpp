@@ -50,5 +50,40 @@ TEST(Shape, IsSentOnlyWhenTheSeeThroughPixelsChange) {
     EXPECT_EQ(form.ShapeSends(), first + 1);
 }
 
+TEST(Shape, IsNotRescannedForAPaintBoxThatKeepsIt) {
+    test::Desktop& desk = test::SharedDesktop();
+    ASSERT_TRUE(desk.Ok());
+    setenv("DISPLAY", desk.Display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    TApplication app;
+    app.Initialize();
+    TForm form(10, 10, 40, 30);
+    TPaintBox* kept = form.Make<TPaintBox>("Kept");
+    kept->SetBounds(0, 0, 40, 15);
+    kept->KeepsShape = true;
+    TPaintBox* plain = form.Make<TPaintBox>("Plain");
+    plain->SetBounds(0, 15, 40, 15);
+    TBitmap keyed;
+    keyed.SetSize(40, 30);
+    keyed.FillRect(TRect{0, 0, 40, 30}, kKey);
+    TBitmap dot;
+    dot.SetSize(2, 2);
+    dot.FillRect(TRect{0, 0, 2, 2}, TColor{200, 10, 10});
+    kept->Draw(0, 0, keyed);
+    plain->Draw(0, 0, keyed);
+    form.Present();
+    ASSERT_TRUE(form.SetColourKey(kKey));
+    const int first = form.ShapeSends();
+
+    kept->Draw(5, 5, dot);
+    form.Present();
+    EXPECT_EQ(form.ShapeSends(), first);
+    EXPECT_EQ(form.PixelAt(5, 5), (TColor{200, 10, 10})) << "the drawing itself goes ahead";
+
+    plain->Draw(5, 5, dot);
+    form.Present();
+    EXPECT_EQ(form.ShapeSends(), first + 1);
+}
+
 }  // namespace
 }  // namespace yb

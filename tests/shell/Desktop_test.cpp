@@ -170,6 +170,112 @@ INSTANTIATE_TEST_SUITE_P(
                     DragCase{"rightbutton", 200, 450, 60, 40, 3, false}),
     [](const testing::TestParamInfo<DragCase>& p) { return std::string(p.param.what); });
 
+// The scroller's row as the screen shows it: 649 x 32 pixels.
+struct ScrollRow {
+    std::vector<test::Rgb> px;
+    const test::Rgb& At(int x, int y) const { return px[static_cast<size_t>(y * 649 + x)]; }
+    bool ColumnBlack(int x) const {
+        for (int y = 0; y < 32; ++y) {
+            if (!(At(x, y) == test::Rgb{})) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+ScrollRow ScrollerOnScreen(const Desktop& desk, const Desktop::Geometry& g) {
+    const auto shot = desk.Shot();
+    ScrollRow row;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 649; ++x) {
+            row.px.push_back(shot.width > 0 ? shot.At(g.x + 4 + x, g.y + 616 + y) : test::Rgb{});
+        }
+    }
+    return row;
+}
+
+// Whether the 32 x 32 square of `row` at `left` is cell `cell` of the font.
+bool IsFontCell(const ScrollRow& row, int left, const TBitmap& font, int cell) {
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const TColor f = font.Pixel(cell * 32 + x, y);
+            if (!(row.At(left + x, y) == test::Rgb{f.r, f.g, f.b})) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Whether, at one of the four offsets, every whole cell is a font cell or
+// black (the font's black cells are black too).
+bool WholeCellsAreFontCells(const ScrollRow& row, const TBitmap& font) {
+    for (int offset : {0, 8, 16, 24}) {
+        bool all = true;
+        for (int left = (32 - offset) % 32; left + 32 <= 649 && all; left += 32) {
+            bool found = false;
+            for (int cell = 0; cell < 64 && !found; ++cell) {
+                found = IsFontCell(row, left, font, cell);
+            }
+            all = found;
+        }
+        if (all) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// How far `later` has moved left of `earlier`: the smallest shift under
+// which the two agree on at least 160 columns that are not all black, or -1.
+// The last column is left out: at offset 24 it shows the strip's
+// never-drawn column, black even where the next character will stand.
+int ShiftLeft(const ScrollRow& earlier, const ScrollRow& later) {
+    for (int shift = 0; shift + 160 <= 648; ++shift) {
+        bool same = true;
+        int lit = 0;
+        for (int x = 0; x + shift < 648 && same; ++x) {
+            for (int y = 0; y < 32 && same; ++y) {
+                same = later.At(x, y) == earlier.At(x + shift, y);
+            }
+            lit += earlier.ColumnBlack(x + shift) ? 0 : 1;
+        }
+        if (same && lit >= 16) {
+            return shift;
+        }
+    }
+    return -1;
+}
+
+TEST_F(OnTheDesktop, TheScrollerMovesLeftInWholeStepsOf8ShowingOnlyFontCells) {
+    TBitmap font;
+    font.LoadFromMemory(FindResource("TYULEBOX_SCROLLTEXT"));
+    const auto g = Where();
+    // The first tick comes a second after start; wait for a lit row.
+    ScrollRow first;
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    bool lit = false;
+    while (!lit && std::chrono::steady_clock::now() < end) {
+        first = ScrollerOnScreen(*desk_, g);
+        for (int x = 0; x < 649 && !lit; ++x) {
+            lit = !first.ColumnBlack(x);
+        }
+    }
+    ASSERT_TRUE(lit) << "the scroller never drew";
+    EXPECT_TRUE(WholeCellsAreFontCells(first, font));
+    // Take the row again until it has moved; it never moves right.
+    int moved = 0;
+    while (moved == 0 && std::chrono::steady_clock::now() < end) {
+        const ScrollRow next = ScrollerOnScreen(*desk_, g);
+        EXPECT_TRUE(WholeCellsAreFontCells(next, font));
+        moved = ShiftLeft(first, next);
+        ASSERT_GE(moved, 0) << "the row changed other than by a move to the left";
+    }
+    EXPECT_GT(moved, 0);
+    EXPECT_EQ(moved % 8, 0) << moved;
+}
+
 TEST_F(OnTheDesktop, TheCloseSpotEndsTheProgramWithStatusZero) {
     const auto g = Where();
     desk_->Click(g.x + 640, g.y + 52);

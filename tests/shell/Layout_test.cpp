@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "ScrollMessage.h"
 #include "Yulebox.h"
 #include "platform/Application.h"
 
@@ -109,6 +110,54 @@ TEST_F(Window, FieldsStartAsConstructionLeavesThem) {
     EXPECT_EQ(form.Snogubbe->Interval, 500u);
     EXPECT_TRUE(form.Animerar->Enabled);
     EXPECT_TRUE(form.Snogubbe->Enabled);
+}
+
+TEST_F(Window, ScrollTimerTicksEvery60MsAboveNormalPriorityIntoTheScroller) {
+    TYulebox form;
+    EXPECT_EQ(form.ScrollTimer->Name, "ScrollTimer");
+    EXPECT_EQ(form.ScrollTimer->Interval(), 60);
+    EXPECT_EQ(form.ScrollTimer->ThreadPriority(), TThreadPriority::tpHigher);
+    EXPECT_TRUE(form.ScrollTimer->Enabled());
+    EXPECT_TRUE(form.ScrollTimer->Sync);
+    EXPECT_TRUE(form.ScrollTimer->HasOnTimer());
+    EXPECT_TRUE(form.ScrollYta->KeepsShape);
+}
+
+TEST_F(Window, TheScrollerDrawsTheTextInTheFontAndARepaintShowsTheBackgroundUntilTheNextTick) {
+    TYulebox form;
+    form.ScrollTimer->SetEnabled(false);  // this test ticks by hand
+    form.Show();
+    form.ScrollTimerTimer(form.ScrollTimer);
+    const int first = ScrollMessage()[1];
+    ASSERT_GE(first, 33);
+    ASSERT_LE(first, 90);
+    const TBitmap& font = form.ScrollText->Picture();
+    const int boxLeft = form.ScrollYta->Left();
+    const int boxTop = form.ScrollYta->Top();
+    // The first character stands in the newest cell, 8 pixels in from the
+    // right edge of the 649-pixel box; the rest of the row is black.
+    for (int x = 0; x < 649; ++x) {
+        for (int y = 0; y < 32; ++y) {
+            const TColor want = x >= 632 ? font.Pixel((first - 33) * 32 + x - 632, y) : clBlack;
+            ASSERT_EQ(form.PixelAt(boxLeft + x, boxTop + y), want) << x << "," << y;
+        }
+    }
+    const TBitmap& background = form.Background->Picture();
+    const auto glyphShown = [&] {
+        for (int x = boxLeft + 632; x < boxLeft + 649; ++x) {
+            for (int y = boxTop; y < boxTop + 32; ++y) {
+                if (form.PixelAt(x, y) != background.Pixel(x, y)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(glyphShown());
+    form.Invalidate(TRect{0, 0, 658, 655});
+    EXPECT_FALSE(glyphShown());
+    form.ScrollTimerTimer(form.ScrollTimer);
+    EXPECT_TRUE(glyphShown());
 }
 
 TEST_F(Window, WithoutWindowShapingTheWindowStaysAnOpaqueRectangle) {

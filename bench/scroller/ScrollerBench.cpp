@@ -1,0 +1,238 @@
+// The scroller's cost and pace on a desktop of the bench's own (Xvfb).
+//
+// 1. CPU per tick on the user-interface thread, for the three plain ticks
+//    out of four (one copy of the strip) and for the rebuild ticks (a fill
+//    and up to 21 cell copies first), each with the Present that puts the
+//    row on the screen: the disk's font and text, a window of the disk's
+//    size with its colour key set.
+// 2. The pace on the screen: the real program runs while a child process
+//    spins on the other core; the scroller's area is read from the X server
+//    every few milliseconds and its moves to the left are added up.
+//
+//   scroller_bench [--ticks=N] [--seconds=S]
+//
+// N (default 4000) ticks for part 1, S (default 20) seconds for part 2.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "Desktop.h"
+#include "assets/Resources.h"
+#include "assets/ScrollMessage.h"
+#include "effects/Scroller.h"
+#include "platform/Application.h"
+#include "platform/Form.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+double ThreadCpuUs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) {
+        return 0;
+    }
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double Mean(const std::vector<double>& v) {
+    double sum = 0;
+    for (double x : v) {
+        sum += x;
+    }
+    return v.empty() ? 0 : sum / static_cast<double>(v.size());
+}
+
+void TickCost(int ticks) {
+    yb::TApplication app;
+    app.Initialize();
+    app.SetMainForm(std::make_unique<yb::TForm>(286, 134, 658, 655));
+    yb::TForm& form = *app.MainForm();
+    yb::TPaintBox* box = form.Make<yb::TPaintBox>("ScrollYta");
+    box->SetBounds(4, 616, 649, 32);
+    box->KeepsShape = true;
+    yb::TBitmap font;
+    font.LoadFromMemory(yb::FindResource("TYULEBOX_SCROLLTEXT"));
+    yb::TBitmap strip;
+    strip.SetSize(649 + 64, 32 + 64);
+    form.Show();
+    const bool shaped = form.SetColourKey(yb::TColor{50, 57, 71});
+    int32_t offset = 0;
+    size_t pos = 1;
+    bool dirty = true;
+    std::vector<double> plainTick, plainPresent, rebuildTick, rebuildPresent;
+    for (int i = 0; i < ticks; ++i) {
+        const double t0 = ThreadCpuUs();
+        yb::Scroller{offset, pos, strip, dirty, yb::ScrollMessage(), font, *box}.Tick();
+        const double t1 = ThreadCpuUs();
+        form.Present();
+        const double t2 = ThreadCpuUs();
+        const bool rebuilt = offset == 0 || i == 0;
+        (rebuilt ? rebuildTick : plainTick).push_back(t1 - t0);
+        (rebuilt ? rebuildPresent : plainPresent).push_back(t2 - t1);
+    }
+    std::printf("CPU per tick on the user-interface thread (%d ticks, colour key %s, %d shape sends):\n", ticks,
+                shaped ? "set" : "not available", form.ShapeSends());
+    std::printf("  plain   tick %.1f us median %.1f us mean, + present %.1f us median %.1f us mean\n",
+                Median(plainTick), Mean(plainTick), Median(plainPresent), Mean(plainPresent));
+    std::printf("  rebuild tick %.1f us median %.1f us mean, + present %.1f us median %.1f us mean\n",
+                Median(rebuildTick), Mean(rebuildTick), Median(rebuildPresent), Mean(rebuildPresent));
+}
+
+pid_t StartSpinner() {
+    const pid_t child = fork();
+    if (child == 0) {
+        volatile unsigned long spins = 0;
+        for (;;) {
+            spins = spins + 1;
+        }
+    }
+    return child;
+}
+
+void StopSpinner(pid_t child) {
+    if (child > 0) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+}
+
+// The scroller's area as the X server holds it, one 32-bit pixel a column.
+struct Area {
+    std::vector<uint32_t> px = std::vector<uint32_t>(649 * 32);
+};
+
+bool Grab(Display* display, int x, int y, Area& area) {
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 649, 32, AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return false;
+    }
+    for (int row = 0; row < 32; ++row) {
+        for (int column = 0; column < 649; ++column) {
+            area.px[static_cast<size_t>(row * 649 + column)] = static_cast<uint32_t>(XGetPixel(image, column, row));
+        }
+    }
+    XDestroyImage(image);
+    return true;
+}
+
+// How far `later` lies left of `earlier`, up to 128 pixels; -1 if no shift
+// explains the change. The area's last column is left out: at offset 24 it
+// shows the strip's never-drawn column, black even where the next
+// character will stand.
+int Shift(const Area& earlier, const Area& later) {
+    for (int s = 0; s <= 128; ++s) {
+        bool same = true;
+        for (int row = 0; row < 32 && same; ++row) {
+            const uint32_t* e = &earlier.px[static_cast<size_t>(row * 649 + s)];
+            const uint32_t* l = &later.px[static_cast<size_t>(row * 649)];
+            same = std::memcmp(e, l, static_cast<size_t>(648 - s) * 4) == 0;
+        }
+        if (same) {
+            return s;
+        }
+    }
+    return -1;
+}
+
+void Pace(int seconds, bool busy) {
+    yb::test::Desktop desk;
+    if (!desk.Ok()) {
+        std::printf("pace: could not start Xvfb and openbox\n");
+        return;
+    }
+    auto env = desk.Env();
+    env["SDL_AUDIODRIVER"] = "dummy";
+    yb::test::Child app({YB_YULEBOX_EXE}, env);
+    const std::string id = desk.FindWindow("Kvarlo - Yulebox 2004", 30s);
+    if (id.empty()) {
+        std::printf("pace: the window never showed\n");
+        return;
+    }
+    const auto g = desk.WindowGeometry(id);
+    Display* display = XOpenDisplay(desk.Display().c_str());
+    const pid_t spinner = busy ? StartSpinner() : -1;
+    Area before;
+    Area now;
+    Grab(display, g.x + 4, g.y + 616, before);
+    // Wait for the first move, then count.
+    int s = 0;
+    while (s == 0) {
+        Grab(display, g.x + 4, g.y + 616, now);
+        s = Shift(before, now);
+        std::swap(before, now);
+    }
+    const auto start = Clock::now();
+    const auto end = start + std::chrono::seconds(seconds);
+    long moved = 0;
+    int moves = 0;
+    int notWhole = 0;
+    int unexplained = 0;
+    int biggest = 0;
+    while (Clock::now() < end) {
+        std::this_thread::sleep_for(3ms);
+        Grab(display, g.x + 4, g.y + 616, now);
+        s = Shift(before, now);
+        if (s < 0) {
+            ++unexplained;
+        } else if (s > 0) {
+            moved += s;
+            ++moves;
+            notWhole += s % 8 != 0 ? 1 : 0;
+            biggest = std::max(biggest, s);
+        }
+        std::swap(before, now);
+    }
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    StopSpinner(spinner);
+    XCloseDisplay(display);
+    std::printf("pace on screen, %s: %.2f px per 60 ms (%ld px in %.0f ms; %d moves seen, largest %d px, "
+                "%d not a multiple of 8, %d changes not a shift)\n",
+                busy ? "other core busy" : "idle", moved / ms * 60.0, moved, ms, moves, biggest, notWhole,
+                unexplained);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int ticks = 4000;
+    int seconds = 20;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--ticks=", 8) == 0) {
+            ticks = std::atoi(argv[i] + 8);
+        } else if (std::strncmp(argv[i], "--seconds=", 10) == 0) {
+            seconds = std::atoi(argv[i] + 10);
+        }
+    }
+    {
+        yb::test::Desktop desk(false);
+        if (!desk.Ok()) {
+            std::printf("could not start Xvfb\n");
+            return 1;
+        }
+        setenv("DISPLAY", desk.Display().c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        TickCost(ticks);
+    }
+    Pace(seconds, false);
+    Pace(seconds, true);
+    return 0;
+}

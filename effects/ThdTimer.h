@@ -1,0 +1,108 @@
+// A timer whose ticks are timed by a worker thread of its own instead of by
+// the event loop, so that its pace does not depend on how busy the window
+// is. With Sync (the default) the worker hands every tick to the
+// user-interface thread and waits until the handler has run there.
+//
+// Threads: the constructor, the destructor, the setters, Stop and
+// OnTerminate run on the user-interface thread; the worker runs the tick
+// loop and, without Sync, Timer and the handler.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "platform/Controls.h"
+#include "platform/Thread.h"
+
+namespace yb {
+
+class TThreadedTimer;
+
+// What a timer and its worker share. Linux cannot hold a thread still from
+// outside, so the lock stands in for that: the setters hold it while they
+// write the timer's settings, the worker while it reads them, and a held
+// worker neither reads a setting nor starts a tick.
+struct TimerLink {
+    std::mutex lock;
+    std::condition_variable stopRaised;    // cuts the worker's wait short
+    TThreadedTimer* OwnerTimer = nullptr;  // null: detached
+};
+
+class TTimerThread : public TThread {
+public:
+    explicit TTimerThread(TimerLink& link);
+    // Raises the stop flag, wakes the worker and joins it; hand-offs still
+    // queued run meanwhile (and find the timer detached or disabled).
+    ~TTimerThread() override;
+
+    // Raises the stop flag and cuts a wait in progress short.
+    void TerminateAndWake();
+
+    // Holds the worker still for as long as the returned lock lives.
+    std::unique_lock<std::mutex> Hold();
+    // How often the worker was held still so far.
+    unsigned Holds() const { return holds_.load(std::memory_order_relaxed); }
+
+protected:
+    void Execute() override;
+
+private:
+    TimerLink& link_;
+    std::function<void()> handOff_;  // the tick as the user-interface thread runs it
+    std::atomic<unsigned> holds_{0};
+};
+
+class TThreadedTimer : public TComponent {
+public:
+    // The worker starts at once, at normal priority; the first tick comes
+    // one Interval after it first reads the settings.
+    explicit TThreadedTimer(TComponent& owner);
+    // Disables the timer, detaches and joins the worker: no tick runs once
+    // this has begun, and it does not wait out the Interval.
+    ~TThreadedTimer() override;
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    uint16_t Interval() const { return interval_; }  // milliseconds
+    void SetInterval(uint16_t interval);
+    bool HasOnTimer() const { return onTimer_ != nullptr; }
+    void SetOnTimer(TNotifyEvent handler);
+    // The worker's priority as a Linux nice value (the table is with
+    // TThread); above normal needs a privilege, without which the worker
+    // keeps the priority it had, and nothing is reported.
+    TThreadPriority ThreadPriority() const { return priority_; }
+    void SetThreadPriority(TThreadPriority priority);
+
+    // Whether the tick is handed to the user-interface thread (true) or the
+    // handler runs on the worker. Read anew before every tick.
+    std::atomic<bool> Sync{true};
+
+    // The worker, or null once it has ended (a handler threw) or Stop
+    // removed it.
+    TTimerThread* WorkerThread() const { return workerThread_; }
+
+    // One tick: calls the handler, if enabled and assigned.
+    void Timer();
+    // Removes the handler and the worker for good.
+    void Stop();
+    // The worker's termination callback, on the user-interface thread.
+    void OnTerminate(TObject* sender);
+
+private:
+    template <class Store>
+    void Change(Store store);
+
+    bool enabled_ = true;
+    uint16_t interval_ = 1000;
+    // Shared, so that a tick takes the handler without copying it.
+    std::shared_ptr<const TNotifyEvent> onTimer_;
+    TThreadPriority priority_ = TThreadPriority::tpNormal;
+    TimerLink link_;
+    std::unique_ptr<TTimerThread> worker_;  // owns the worker object
+    TTimerThread* workerThread_ = nullptr;
+};
+
+}  // namespace yb
