@@ -63,7 +63,7 @@ void Dispatch(TForm& form, const SDL_Event& e) {
             // The composed picture is still whole: recomposing it would
             // wipe what the program drew on its paint boxes, and every
             // growth of the shape exposes a little of the window.
-            form.Expose();
+            form.ShowComposed();
         }
         break;
     case SDL_MOUSEMOTION:

@@ -203,7 +203,7 @@ void TForm::Present() {
     reshape_.clear();
 }
 
-void TForm::Expose() {
+void TForm::ShowComposed() {
     SDL_Surface* screen = SDL_GetWindowSurface(native_->window);
     if (screen == nullptr) {
         return;

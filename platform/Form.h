@@ -72,7 +72,7 @@ public:
     void Present();
     // Puts the composed picture back on the screen where the display lost
     // it; what is composed, and so the shape, stays as it is.
-    void Expose();
+    void ShowComposed();
 
     // How often the shape went to the display server since the colour key
     // was set: only when the set of see-through pixels changed.
