@@ -77,6 +77,22 @@ protected:
         return -1;
     }
 
+    // Whether a walker's cap shows in rows 15 to 23 on either side of the
+    // snowman and its arms (columns 0 to 35 and 66 to 140). The walkers
+    // stand 30 and 18 columns apart, so while any figure passes the head at
+    // least one cap shows there, and a look down column 50 could meet a
+    // figure, not the head.
+    static bool ProcessionNearTheHead(const test::Screenshot& s) {
+        for (int y = 15; y <= 23; ++y) {
+            for (int x = 0; x <= 140; ++x) {
+                if ((x < 36 || x > 65) && s.At(x, y) != kWhite) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
     // The id of the top-level window under the pointer at band (x, y).
     std::string WindowUnder(int x, int y) const {
         desk_->MoveMouse(where_.x + x, where_.y + y);
@@ -143,11 +159,17 @@ TEST_F(Procession, CrossesTheBandOnTheDesktopLeftwardsOnePixelATick) {
 
 TEST_F(Procession, TheSnowmansHeadBobsThroughThreeRows) {
     std::set<int> tops;
-    const auto deadline = Clock::now() + 20s;
+    const auto deadline = Clock::now() + 40s;
     while (tops.size() < 3 && Clock::now() < deadline) {
         const auto shot = Shot();
         ASSERT_GT(shot.width, 0);
-        for (int y = 15; y < 30; ++y) {
+        if (ProcessionNearTheHead(shot)) {
+            std::this_thread::sleep_for(100ms);
+            continue;
+        }
+        // Row 26 is the top of the snowman's body: seen there, the head is
+        // not on the screen yet (before the band's first tick).
+        for (int y = 15; y < 26; ++y) {
             if (shot.At(50, y) != kWhite) {
                 tops.insert(y);
                 break;
