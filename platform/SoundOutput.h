@@ -1,14 +1,20 @@
-// One open sound output device: 44,100 Hz, signed 16-bit, stereo, exactly.
+// The process's one sound output: 44,100 Hz, signed 16-bit, stereo, exactly.
 //
-// The device pulls its sound from a SoundSource on the device's own thread,
-// one buffer of kBufferFrames frames at a time, from the moment it opens
-// until it is destroyed. Opening and destroying happen on the thread that
-// owns the output (the user-interface thread).
+// Every player holds the shared output from its construction on. The device
+// opens when a source is first attached and stays open while any holder
+// lives, so that a switch of tunes closes no device: the old source is
+// detached, then the new one attached. At most one source feeds the device
+// at a time, so two tunes never sound together.
+//
+// The device pulls its sound from the attached source on the device's own
+// thread, one buffer of kBufferFrames frames at a time; while no source is
+// attached it plays silence. Attach and Detach may be called from any thread.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 namespace yb {
 
@@ -23,28 +29,44 @@ public:
 
 class SoundOutput {
 public:
-    static constexpr int kRate = 44100;           // frames per second
-    static constexpr int kChannels = 2;           // left, right
-    // Frames per pull (about 12 ms). Closing the device waits out two or
-    // three pulls, and a switch of tunes closes it: small pulls keep the
-    // switch quick, at the price of more wake-ups of SDL's audio thread.
-    static constexpr int kBufferFrames = 512;
+    static constexpr int kRate = 44100;  // frames per second
+    static constexpr int kChannels = 2;  // left, right
+    // Frames per pull (about 23 ms). Sound handed to the device cannot be
+    // taken back, so a new tune is heard only behind what is queued: about
+    // two pulls. Fewer, larger pulls would wake the device's thread less
+    // often but make every switch of tunes late by as much.
+    static constexpr int kBufferFrames = 1024;
 
-    // Opens the default output and starts pulling from `source`, which must
-    // outlive the output. Null when no device opens at this exact format.
-    static std::unique_ptr<SoundOutput> Open(SoundSource& source);
+    // The output that every player shares; made at first use, closed when
+    // its last holder lets go.
+    static std::shared_ptr<SoundOutput> Shared();
 
-    // Stops the pulls and closes the device: once it returns, no pull runs
-    // and none follows.
     ~SoundOutput();
-
     SoundOutput(const SoundOutput&) = delete;
     SoundOutput& operator=(const SoundOutput&) = delete;
 
-private:
-    explicit SoundOutput(uint32_t device) : device_(device) {}
+    // Detaches whatever source is attached, then makes the device pull from
+    // `source`, which must stay alive until it is detached. Opens the device
+    // first if it is closed or was lost (sound server gone). False, with
+    // nothing attached, when no device opens.
+    bool Attach(SoundSource& source);
 
-    uint32_t device_;  // the audio device's id
+    // Detaches `source` if it is attached: once this returns, no pull of it
+    // runs and none follows.
+    void Detach(SoundSource& source);
+
+    // The device was lost while open: it pulls no more.
+    bool Lost() const;
+
+private:
+    SoundOutput() = default;
+    bool OpenDevice();   // with lock_ held
+    void CloseDevice();  // with lock_ held
+    static void Pull(void* self, unsigned char* stream, int len);
+
+    mutable std::mutex lock_;        // the device id; taken before SDL's device lock
+    uint32_t device_ = 0;            // SDL's audio device id; 0 while closed
+    SoundSource* source_ = nullptr;  // written under SDL's device lock
 };
 
 }  // namespace yb
