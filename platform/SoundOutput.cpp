@@ -1,25 +1,48 @@
 #include "SoundOutput.h"
 
-#include <SDL.h>
-
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "SoundDevice.h"
 
 namespace yb {
 namespace {
 
-constexpr int kFrameBytes = SoundOutput::kChannels * static_cast<int>(sizeof(int16_t));
-
 // Says once per run that the disk plays without sound, and why.
-void ReportNoOutput(const char* why) {
+void ReportNoOutput(const std::string& why) {
     static std::atomic<bool> said{false};
     if (!said.exchange(true)) {
-        std::fprintf(stderr, "yulebox: no sound output (%s); the disk plays silently\n", why);
+        std::fprintf(stderr, "yulebox: no sound output (%s); the disk plays silently\n", why.c_str());
     }
 }
 
+// The sound server first, unless SDL_AUDIODRIVER asks for another driver;
+// then SDL's own choice.
+std::unique_ptr<SoundDevice> OpenDevice() {
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    std::string why;
+    std::unique_ptr<SoundDevice> device;
+    if (driver == nullptr || *driver == '\0' || std::strcmp(driver, "pulseaudio") == 0) {
+        device = OpenPulseDevice(why);
+    }
+    if (!device) {
+        std::string sdlWhy;
+        device = OpenSdlDevice(sdlWhy);
+        why = why.empty() ? sdlWhy : why + "; " + sdlWhy;
+    }
+    if (!device) {
+        ReportNoOutput(why);
+    }
+    return device;
+}
+
 }  // namespace
+
+SoundOutput::SoundOutput() = default;
+SoundOutput::~SoundOutput() = default;
 
 std::shared_ptr<SoundOutput> SoundOutput::Shared() {
     static std::mutex made;
@@ -33,91 +56,39 @@ std::shared_ptr<SoundOutput> SoundOutput::Shared() {
     return output;
 }
 
-SoundOutput::~SoundOutput() {
-    std::lock_guard<std::mutex> hold(lock_);
-    CloseDevice();
-}
-
 bool SoundOutput::Attach(SoundSource& source) {
     std::lock_guard<std::mutex> hold(lock_);
-    if (device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) {
-        CloseDevice();  // lost: the next open looks for a sound system afresh
+    if (device_ && device_->Lost()) {
+        device_.reset();  // the next open looks for a sound system afresh
     }
-    if (device_ == 0 && !OpenDevice()) {
-        return false;
+    if (!device_) {
+        device_ = OpenDevice();
     }
-    SDL_LockAudioDevice(device_);
-    source_ = &source;
-    SDL_UnlockAudioDevice(device_);
-    return true;
+    if (device_) {
+        device_->Attach(source);
+    }
+    return device_ != nullptr;
 }
 
 void SoundOutput::Detach(SoundSource& source) {
     std::lock_guard<std::mutex> hold(lock_);
-    if (device_ == 0) {
-        source_ = nullptr;
-        return;
+    if (device_) {
+        device_->Detach(source);
     }
-    // SDL's device lock is held around every pull: once we hold it, the
-    // pull in progress has ended.
-    SDL_LockAudioDevice(device_);
-    if (source_ == &source) {
-        source_ = nullptr;
+}
+
+void SoundOutput::Restart(SoundSource& source, const std::function<void()>& begin) {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (device_) {
+        device_->Restart(source, begin);
+    } else {
+        begin();
     }
-    SDL_UnlockAudioDevice(device_);
 }
 
 bool SoundOutput::Lost() const {
     std::lock_guard<std::mutex> hold(lock_);
-    return device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
-}
-
-bool SoundOutput::OpenDevice() {
-    // The open device holds a reference on SDL's audio subsystem, so the
-    // subsystem lives exactly as long as the device.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        ReportNoOutput(SDL_GetError());
-        return false;
-    }
-    SDL_AudioSpec want{};
-    want.freq = kRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = kChannels;
-    want.samples = kBufferFrames;
-    want.callback = Pull;
-    want.userdata = this;
-    SDL_AudioSpec have{};
-    // No allowed changes: SDL converts to whatever the hardware takes, and
-    // the sources always see the format above.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device_ == 0) {
-        ReportNoOutput(SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
-    source_ = nullptr;
-    SDL_PauseAudioDevice(device_, 0);
-    return true;
-}
-
-void SoundOutput::CloseDevice() {
-    if (device_ == 0) {
-        return;
-    }
-    SDL_CloseAudioDevice(device_);
-    device_ = 0;
-    source_ = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
-
-// SDL's audio thread, with SDL's device lock held.
-void SoundOutput::Pull(void* self, unsigned char* stream, int len) {
-    SoundSource* source = static_cast<SoundOutput*>(self)->source_;
-    if (source == nullptr) {
-        std::memset(stream, 0, static_cast<std::size_t>(len));
-        return;
-    }
-    source->FillFrames(reinterpret_cast<int16_t*>(stream), static_cast<std::size_t>(len / kFrameBytes));
+    return device_ && device_->Lost();
 }
 
 }  // namespace yb

@@ -4,15 +4,19 @@
 // opens when a source is first attached and stays open while any holder
 // lives, so that a switch of tunes closes no device: the old source is
 // detached, then the new one attached. At most one source feeds the device
-// at a time, so two tunes never sound together.
+// at a time, and each attach or detach drops the sound the device still held
+// queued, so two tunes never sound together and a new one is heard at once.
 //
-// The device pulls its sound from the attached source on the device's own
-// thread, one buffer of kBufferFrames frames at a time; while no source is
-// attached it plays silence. Attach and Detach may be called from any thread.
+// The device is a stream of the user's sound server (PulseAudio or
+// PipeWire); where none answers, or where SDL_AUDIODRIVER names another,
+// SDL's choice of driver. It pulls from the attached source on a thread of
+// its own; while none is attached it plays silence. Attach and Detach may be
+// called from any thread.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -27,15 +31,12 @@ public:
     virtual void FillFrames(int16_t* frames, std::size_t frameCount) noexcept = 0;
 };
 
+class SoundDevice;
+
 class SoundOutput {
 public:
     static constexpr int kRate = 44100;  // frames per second
     static constexpr int kChannels = 2;  // left, right
-    // Frames per pull (about 23 ms). Sound handed to the device cannot be
-    // taken back, so a new tune is heard only behind what is queued: about
-    // two pulls. Fewer, larger pulls would wake the device's thread less
-    // often but make every switch of tunes late by as much.
-    static constexpr int kBufferFrames = 1024;
 
     // The output that every player shares; made at first use, closed when
     // its last holder lets go.
@@ -48,25 +49,28 @@ public:
     // Detaches whatever source is attached, then makes the device pull from
     // `source`, which must stay alive until it is detached. Opens the device
     // first if it is closed or was lost (sound server gone). False, with
-    // nothing attached, when no device opens.
+    // nothing attached, when no device opens; the first time, the reason
+    // goes to stderr.
     bool Attach(SoundSource& source);
 
     // Detaches `source` if it is attached: once this returns, no pull of it
     // runs and none follows.
     void Detach(SoundSource& source);
 
+    // Runs `begin`, in which `source` begins to play, while no pull runs;
+    // then, if `source` is attached, drops the sound the device holds
+    // queued, so that the play is heard at once and from its first frame
+    // rather than behind the silence the source gave while it had nothing.
+    void Restart(SoundSource& source, const std::function<void()>& begin);
+
     // The device was lost while open: it pulls no more.
     bool Lost() const;
 
 private:
-    SoundOutput() = default;
-    bool OpenDevice();   // with lock_ held
-    void CloseDevice();  // with lock_ held
-    static void Pull(void* self, unsigned char* stream, int len);
+    SoundOutput();
 
-    mutable std::mutex lock_;        // the device id; taken before SDL's device lock
-    uint32_t device_ = 0;            // SDL's audio device id; 0 while closed
-    SoundSource* source_ = nullptr;  // written under SDL's device lock
+    mutable std::mutex lock_;  // the device; Attach and Detach come from several threads
+    std::unique_ptr<SoundDevice> device_;
 };
 
 }  // namespace yb

@@ -77,7 +77,7 @@ private:
     std::size_t head_ = 0;
     std::size_t count_ = 0;
     std::size_t offset_ = 0;  // bytes of the head block already played
-    bool started_ = false;    // a block was queued since Open or Reset
+    std::atomic<bool> started_{false};  // a block was queued since Open or Reset; set under lock_
     std::atomic<uint64_t> underruns_{0};
 };
 
@@ -125,15 +125,24 @@ bool SdlWaveOut::Write(WaveHeader& header) {
     if (!open_ || (flags & kWavePrepared) == 0 || (flags & kWaveInQueue) != 0) {
         return false;
     }
-    std::lock_guard<std::mutex> hold(lock_);
-    if (count_ == queue_.size()) {
-        return false;
+    bool queued = false;
+    const auto enqueue = [&] {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (count_ < queue_.size()) {
+            header.flags.store((flags & ~kWaveDone) | kWaveInQueue, std::memory_order_relaxed);
+            queue_[(head_ + count_) % queue_.size()] = &header;
+            ++count_;
+            started_ = queued = true;
+        }
+    };
+    // The first block is heard at once, not behind the silence given while
+    // there was none. The device's lock comes before ours, as in a pull.
+    if (started_.load(std::memory_order_relaxed)) {
+        enqueue();
+    } else {
+        output_->Restart(*this, enqueue);
     }
-    header.flags.store((flags & ~kWaveDone) | kWaveInQueue, std::memory_order_relaxed);
-    queue_[(head_ + count_) % queue_.size()] = &header;
-    ++count_;
-    started_ = true;
-    return true;
+    return queued;
 }
 
 bool SdlWaveOut::Reset() {

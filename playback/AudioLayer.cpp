@@ -60,7 +60,7 @@ bool DeviceAudioLayer::SetFlags(ChannelHandle channel, uint32_t flags) {
 bool DeviceAudioLayer::Start(ChannelHandle channel) {
     LayerChannel* found = Find(channel);
     if (found != nullptr) {
-        found->Start();
+        output_->Restart(*this, [found] { found->Start(); });
         WakeDecoder();
     }
     return found != nullptr;

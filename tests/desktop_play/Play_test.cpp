@@ -196,6 +196,8 @@ protected:
     // window and its first sound.
     void Launch(const std::map<std::string, std::string>& env) {
         auto all = desk_->Env();
+        // ExpectedTitle puts this process on SDL's dummy video driver.
+        all["SDL_VIDEODRIVER"] = "x11";
         all.insert(env.begin(), env.end());
         app_ = std::make_unique<test::Child>(std::vector<std::string>{YULEBOX_EXE}, all, (dir_ / "log.txt").string());
         id_ = desk_->FindWindow("Kvarlo - Yulebox 2004", 30s);
@@ -367,6 +369,7 @@ protected:
         server_ = std::make_unique<test::PulseServer>();
         ASSERT_TRUE(server_->Ok()) << "could not start pulseaudio";
         recorder_ = std::make_unique<test::MonitorRecorder>(*server_);
+        ASSERT_TRUE(recorder_->WaitRecording());
         Launch(server_->ClientEnv());
     }
     void TearDown() override {
@@ -400,6 +403,7 @@ TEST_F(PlayingThroughSoundServer, ServerKilledAndRestartedTheWindowAnswersAndThe
         EXPECT_TRUE(pressed) << "the window did not answer a click";
         ASSERT_TRUE(server_->Start());
         recorder_ = std::make_unique<test::MonitorRecorder>(*server_);
+        ASSERT_TRUE(recorder_->WaitRecording());
         EXPECT_TRUE(ClickPlays(6, 1.0)) << "after the server came back";
     }
     Close();

@@ -109,6 +109,14 @@ MonitorRecorder::~MonitorRecorder() {
     std::remove(path_.c_str());
 }
 
+bool MonitorRecorder::WaitRecording() const {
+    const auto giveUp = std::chrono::steady_clock::now() + 20s;
+    while (Frames() == 0 && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(20ms);
+    }
+    return Frames() > 0;
+}
+
 std::vector<int16_t> MonitorRecorder::Samples() const {
     std::ifstream in(path_, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), {}};

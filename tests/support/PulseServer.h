@@ -57,6 +57,9 @@ public:
     MonitorRecorder(const MonitorRecorder&) = delete;
     MonitorRecorder& operator=(const MonitorRecorder&) = delete;
 
+    // Waits until the recorder delivers; it takes a moment to start.
+    bool WaitRecording() const;
+
     // Interleaved left/right samples recorded so far.
     std::vector<int16_t> Samples() const;
     std::size_t Frames() const;
