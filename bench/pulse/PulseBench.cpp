@@ -226,18 +226,6 @@ void Latency(test::Desktop& desk, test::PulseServer& server, int runs) {
                 at = FindOpening(ear.Poll(), *reference, from);
                 std::this_thread::sleep_for(1ms);
             }
-            if (at == std::string::npos) {
-                const auto& all = ear.Poll();
-                std::size_t st = 0; while ((*reference)[st] == 0) ++st; st &= ~std::size_t{1};
-                std::size_t best = 0, bestAt = 0;
-                for (std::size_t j = 2 * from; j + 600 < all.size(); j += 2) {
-                    std::size_t k = 0; while (k < 512 && all[j + k] == (*reference)[st + k]) ++k;
-                    if (k > best) { best = k; bestAt = j / 2; }
-                }
-                std::size_t firstNz = 2 * from; while (firstNz < all.size() && all[firstNz] == 0) ++firstNz;
-                std::printf(" [best %zu at frame %zu, from %zu, first nonzero frame %zu, refstart %zu, ref[st..] %d %d %d %d, rec %d %d %d %d]", best, bestAt, from, firstNz / 2, st,
-                    (*reference)[st], (*reference)[st+1], (*reference)[st+2], (*reference)[st+3], all[firstNz], all[firstNz+1], all[firstNz+2], all[firstNz+3]);
-            }
             std::printf("  click -> %s %6.1f", button == 5 ? "stream" : "module",
                         at == std::string::npos ? -1.0 : Ms(ear.When(at) - clicked));
         }
