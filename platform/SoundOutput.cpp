@@ -11,30 +11,27 @@
 namespace yb {
 namespace {
 
-// Says once per run that the disk plays without sound, and why.
-void ReportNoOutput(const std::string& why) {
-    static std::atomic<bool> said{false};
-    if (!said.exchange(true)) {
-        std::fprintf(stderr, "yulebox: no sound output (%s); the disk plays silently\n", why.c_str());
-    }
-}
-
 // The sound server first, unless SDL_AUDIODRIVER asks for another driver;
-// then SDL's own choice.
+// then SDL's own choice. With neither, says once per run that the disk plays
+// without sound, and why; later opens look for the server alone, since
+// SDL's drivers would only repeat their complaints (a driver that
+// SDL_AUDIODRIVER names is tried every time).
 std::unique_ptr<SoundDevice> OpenDevice() {
+    static std::atomic<bool> silent{false};
     const char* driver = std::getenv("SDL_AUDIODRIVER");
     std::string why;
     std::unique_ptr<SoundDevice> device;
-    if (driver == nullptr || *driver == '\0' || std::strcmp(driver, "pulseaudio") == 0) {
+    const bool server = driver == nullptr || *driver == '\0' || std::strcmp(driver, "pulseaudio") == 0;
+    if (server) {
         device = OpenPulseDevice(why);
     }
-    if (!device) {
+    if (!device && !(server && silent.load())) {
         std::string sdlWhy;
         device = OpenSdlDevice(sdlWhy);
         why = why.empty() ? sdlWhy : why + "; " + sdlWhy;
-    }
-    if (!device) {
-        ReportNoOutput(why);
+        if (!device && !silent.exchange(true)) {
+            std::fprintf(stderr, "yulebox: no sound output (%s); the disk plays silently\n", why.c_str());
+        }
     }
     return device;
 }

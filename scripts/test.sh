@@ -1,8 +1,9 @@
 #!/bin/sh
 # Installs what is needed, builds everything and runs every test, then runs
 # the tests of the threaded parts again under ThreadSanitizer.
-# Needs no display and no sound card: the tests start their own X server
-# and window manager, and play through SDL's dummy and disk audio drivers.
+# Needs no display and no sound card: the tests start their own X server,
+# window manager and PulseAudio server, and play through SDL's dummy and
+# disk audio drivers and through that server.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh

@@ -8,7 +8,8 @@
 //   pulse_bench latency [runs]     start-up and click to first sound at the
 //                                  sink's monitor
 //   pulse_bench soak [seconds]     the stream with the other core kept busy:
-//                                  gaps at the monitor
+//                                  underruns at the server, gaps at the
+//                                  monitor
 //
 // Figures on a machine that does other work are distorted; the CPU ratios
 // are taken in one window so that both sides see the same load.
@@ -245,6 +246,16 @@ int Gaps(const std::vector<int16_t>& s, std::size_t from) {
     return gaps;
 }
 
+// Underruns of the server's streams so far: each one's end is logged.
+int ServerUnderruns(const test::PulseServer& server) {
+    const std::string log = server.Log();
+    int count = 0;
+    for (auto at = log.find("end of underrun"); at != std::string::npos; at = log.find("end of underrun", at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
 void Soak(test::Desktop& desk, test::PulseServer& server, double seconds) {
     std::atomic<bool> stop{false};
     std::thread busy([&] {
@@ -257,7 +268,10 @@ void Soak(test::Desktop& desk, test::PulseServer& server, double seconds) {
     std::this_thread::sleep_for(1s);
     const std::size_t from = ear.Poll().size() / 2;
     disk.Click(5);
+    std::this_thread::sleep_for(2s);  // past the start, which the server counts as one
+    const int underrunsBefore = ServerUnderruns(server);
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    const int underruns = ServerUnderruns(server) - underrunsBefore;
     const auto played = ear.Poll();
     stop = true;
     busy.join();
@@ -265,6 +279,7 @@ void Soak(test::Desktop& desk, test::PulseServer& server, double seconds) {
     // The stream's own silences, for comparison: its direct decode, looped.
     const std::vector<int16_t> once = test::DecodeStream("IDR_WISHYOU", 200);
     std::printf("soak: the stream for %.0f s with the other core busy\n", seconds);
+    std::printf("  underruns at the server (the disk's stream and the recorder's): %d\n", underruns);
     std::printf("  gaps of >= 64 silent frames at the monitor: %d (the tune itself has %d in one pass)\n",
                 begun == std::string::npos ? -1 : Gaps(played, begun), Gaps(once, 0));
 }
@@ -277,7 +292,7 @@ int main(int argc, char** argv) {
     const double amount = argc > 2 ? std::atof(argv[2]) : 0;
     unsetenv("SDL_AUDIODRIVER");  // SDL's own choice, as for every user
     yb::test::Desktop desk;
-    yb::test::PulseServer server;
+    yb::test::PulseServer server(mode == "soak");
     if (!desk.Ok() || !server.Ok()) {
         std::fprintf(stderr, "pulse_bench: could not start Xvfb, openbox or pulseaudio\n");
         return 1;

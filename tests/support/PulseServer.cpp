@@ -25,7 +25,7 @@ void WriteFile(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-PulseServer::PulseServer() {
+PulseServer::PulseServer(bool debugLog) : debugLog_(debugLog) {
     char pattern[] = "/tmp/yb-pulse-XXXXXX";
     if (mkdtemp(pattern) == nullptr) {
         return;
@@ -62,6 +62,8 @@ std::map<std::string, std::string> PulseServer::ClientEnv() const {
             {"HOME", folder_}};
 }
 
+std::string PulseServer::Log() const { return server_ ? server_->Log() : std::string(); }
+
 void PulseServer::Kill() {
     if (server_) {
         kill(server_->Pid(), SIGKILL);
@@ -77,7 +79,9 @@ bool PulseServer::Start() {
     env["PULSE_STATE_PATH"] = folder_ + "/state";
     server_ = std::make_unique<Child>(
         std::vector<std::string>{"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-                                 "--disallow-exit", "--log-target=stderr", "-F", folder_ + "/server.pa"},
+                                 "--disallow-exit", "--log-target=stderr",
+                                 debugLog_ ? "--log-level=debug" : "--log-level=warning", "-F",
+                                 folder_ + "/server.pa"},
         env, folder_ + "/server.log");
     return WaitReady();
 }

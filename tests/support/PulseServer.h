@@ -21,7 +21,9 @@ class PulseServer {
 public:
     static constexpr int kRate = 44100;  // the sink's rate; stereo, s16le
 
-    PulseServer();  // starts it; callers check Ok()
+    // Starts it; callers check Ok(). With `debugLog` the server logs what it
+    // does in detail (its underruns among it) to Log().
+    explicit PulseServer(bool debugLog = false);
     ~PulseServer();
     PulseServer(const PulseServer&) = delete;
     PulseServer& operator=(const PulseServer&) = delete;
@@ -33,6 +35,7 @@ public:
     // device to the server.
     std::map<std::string, std::string> ClientEnv() const;
     std::string Folder() const { return folder_; }
+    std::string Log() const;
 
     // Kills the server at once (SIGKILL), as a crash would; Start brings a
     // fresh one up on the same socket.
@@ -45,6 +48,7 @@ private:
     std::string folder_;
     std::string socket_;
     std::unique_ptr<Child> server_;
+    bool debugLog_ = false;
     bool ok_ = false;
 };
 
