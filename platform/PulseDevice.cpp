@@ -2,14 +2,15 @@
 // on the same protocol).
 //
 // The server asks for sound in requests of kRequestMs and holds kQueuedMs
-// ahead of the sink, so the stream's thread wakes a few dozen times a second
-// and rides out a busy machine. Attach and Detach drop whatever the server
-// holds queued, so a switch of tunes is heard at once however long the
-// queue.
+// ahead of the sink, so the stream's thread wakes about a dozen times a
+// second and rides out a busy machine. At a switch of tunes the queue is
+// written over, from where the server reads, with the first kQueuedMs of the
+// new sound, so the switch is heard at once however long the queue; only
+// what the sink has already taken (its own latency, some 20 ms) plays out.
 #include <pulse/pulseaudio.h>
 
-#include <atomic>
 #include <cstring>
+#include <vector>
 
 #include "SoundDevice.h"
 
@@ -17,7 +18,10 @@ namespace yb {
 namespace {
 
 constexpr pa_usec_t kQueuedMs = 200;   // sound the server holds ahead
-constexpr pa_usec_t kRequestMs = 50;   // sound asked for at a time
+constexpr pa_usec_t kRequestMs = 80;   // sound asked for at a time
+// The server gives the sink (200 - 2 x 80) / 2 = 20 ms of it.
+constexpr std::size_t kFrameBytes = SoundOutput::kChannels * sizeof(int16_t);
+constexpr std::size_t kQueuedFrames = SoundOutput::kRate * kQueuedMs / 1000;
 
 class PulseDevice final : public SoundDevice {
 public:
@@ -35,7 +39,8 @@ private:
     bool Connect(std::string& why);     // with the loop's lock held
     bool OpenStream(std::string& why);  // with the loop's lock held
     void Swap(SoundSource* to, SoundSource* from);
-    void Drop();  // with the loop's lock held
+    void Replace();  // with the loop's lock held
+    void Fill(int16_t* frames, std::size_t count);  // with the loop's lock held
 
     // The loop's thread, with its lock held.
     static void Signal(pa_context*, void* self);
@@ -46,6 +51,7 @@ private:
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
     SoundSource* source_ = nullptr;  // under the loop's lock
+    std::vector<int16_t> replacement_ = std::vector<int16_t>(kQueuedFrames * SoundOutput::kChannels);
 };
 
 PulseDevice::PulseDevice() : loop_(pa_threaded_mainloop_new()) {}
@@ -134,13 +140,13 @@ bool PulseDevice::Lost() const {
 }
 
 // Sets the source to `to` if it is `from`, or whatever it is when `from` is
-// null, and drops the queued sound. The loop's thread holds the lock around
-// every pull: once we hold it, no pull runs. The drop is not waited for.
+// null, and replaces the queued sound. The loop's thread holds the lock
+// around every pull: once we hold it, no pull runs.
 void PulseDevice::Swap(SoundSource* to, SoundSource* from) {
     pa_threaded_mainloop_lock(loop_);
     if (from == nullptr || source_ == from) {
         source_ = to;
-        Drop();
+        Replace();
     }
     pa_threaded_mainloop_unlock(loop_);
 }
@@ -149,17 +155,29 @@ void PulseDevice::Restart(SoundSource& source, const std::function<void()>& begi
     pa_threaded_mainloop_lock(loop_);
     begin();
     if (source_ == &source) {
-        Drop();
+        Replace();
     }
     pa_threaded_mainloop_unlock(loop_);
 }
 
-// The server drops what it holds of the stream and asks for a full queue.
-void PulseDevice::Drop() {
+// Writes a whole queue of the source's next sound where the server reads
+// now, over whatever it held: nothing of it is heard, and nothing of the
+// new sound lands behind the reading. A flush instead would leave the
+// stream empty until the new sound came, and the server would rewind the
+// sink for it.
+void PulseDevice::Replace() {
     if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream_))) {
-        if (pa_operation* flush = pa_stream_flush(stream_, nullptr, nullptr)) {
-            pa_operation_unref(flush);
-        }
+        Fill(replacement_.data(), kQueuedFrames);
+        pa_stream_write(stream_, replacement_.data(), kQueuedFrames * kFrameBytes, nullptr, 0,
+                        PA_SEEK_RELATIVE_ON_READ);
+    }
+}
+
+void PulseDevice::Fill(int16_t* frames, std::size_t count) {
+    if (source_ != nullptr) {
+        source_->FillFrames(frames, count);
+    } else {
+        std::memset(frames, 0, count * kFrameBytes);
     }
 }
 
@@ -174,8 +192,7 @@ void PulseDevice::SignalStream(pa_stream*, void* self) {
 // The server asks for `bytes` more: the source fills them in the server's
 // own memory, or silence while none is attached.
 void PulseDevice::Write(pa_stream* stream, size_t bytes, void* self) {
-    constexpr size_t kFrameBytes = SoundOutput::kChannels * sizeof(int16_t);
-    SoundSource* source = static_cast<PulseDevice*>(self)->source_;
+    auto* device = static_cast<PulseDevice*>(self);
     while (bytes >= kFrameBytes) {
         void* data = nullptr;
         size_t chunk = bytes;
@@ -187,11 +204,7 @@ void PulseDevice::Write(pa_stream* stream, size_t bytes, void* self) {
             pa_stream_cancel_write(stream);
             return;
         }
-        if (source != nullptr) {
-            source->FillFrames(static_cast<int16_t*>(data), chunk / kFrameBytes);
-        } else {
-            std::memset(data, 0, chunk);
-        }
+        device->Fill(static_cast<int16_t*>(data), chunk / kFrameBytes);
         pa_stream_write(stream, data, chunk, nullptr, 0, PA_SEEK_RELATIVE);
         bytes -= chunk;
     }
