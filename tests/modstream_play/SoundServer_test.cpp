@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <memory>
 #include <thread>
-#include <cstdio>
 
 #include "Fixtures.h"
 #include "PulseServer.h"
@@ -87,11 +86,6 @@ protected:
                 }
             }
             std::this_thread::sleep_for(100ms);
-        }
-        {
-            const Frames played = recorder_->Samples();
-            FILE* f = std::fopen("/tmp/ss_fail.raw", "wb"); std::fwrite(played.data() + 2 * from, 2, played.size() - 2 * from, f); std::fclose(f);
-            f = std::fopen("/tmp/ss_expected.raw", "wb"); std::fwrite(expected.data(), 2, expected.size(), f); std::fclose(f);
         }
         return ::testing::AssertionFailure() << "the opening was never heard";
     }
