@@ -124,7 +124,9 @@ void Cpu(test::Desktop& desk, test::PulseServer& server, double seconds) {
 class Listener {
 public:
     explicit Listener(const test::PulseServer& server)
-        : recorder_(server), path_(server.Folder() + "/monitor.raw") {}
+        : recorder_(server), path_(server.Folder() + "/monitor.raw") {
+        recorder_.WaitRecording();
+    }
     const std::vector<int16_t>& Poll() {
         if (!in_.is_open()) {
             in_.open(path_, std::ios::binary);
@@ -235,15 +237,40 @@ void Latency(test::Desktop& desk, test::PulseServer& server, int runs) {
     std::printf("  goals: start-up < 150, click -> stream or module < 50\n");
 }
 
-// Runs of 64 or more silent frames once the tune has begun.
-int Gaps(const std::vector<int16_t>& s, std::size_t from) {
-    int gaps = 0;
-    std::size_t run = 0;
-    for (std::size_t f = from; 2 * f + 1 < s.size(); ++f) {
-        run = s[2 * f] == 0 && s[2 * f + 1] == 0 ? run + 1 : 0;
-        gaps += run == 64 ? 1 : 0;
+// Follows the recording, from the frame where the tune begins, sample for
+// sample through the tune's direct decode played in a loop. Every time the
+// thread is lost (a gap, a skip, a wrong sample) counts once; it is picked
+// up again where the recording's next sound is found in the tune.
+int Losses(const std::vector<int16_t>& played, std::size_t begun, const std::vector<int16_t>& once) {
+    constexpr std::size_t kWindow = 1024;
+    std::size_t r = 0;
+    while (once[r] == 0) {
+        ++r;
     }
-    return gaps;
+    r &= ~std::size_t{1};
+    int losses = 0;
+    for (std::size_t p = 2 * begun; p < played.size();) {
+        if (played[p] == once[r % once.size()]) {
+            ++p;
+            ++r;
+            continue;
+        }
+        ++losses;
+        p &= ~std::size_t{1};
+        while (p < played.size() && played[p] == 0 && played[p + 1] == 0) {
+            p += 2;  // a gap: silence where the tune should go on
+        }
+        if (p + kWindow > played.size()) {
+            break;
+        }
+        const auto at = std::search(once.begin(), once.end(), played.begin() + long(p), played.begin() + long(p + kWindow));
+        if (at == once.end()) {
+            p += 2;
+            continue;
+        }
+        r = std::size_t(at - once.begin());
+    }
+    return losses;
 }
 
 // Underruns of the server's streams so far: each one's end is logged.
@@ -275,13 +302,12 @@ void Soak(test::Desktop& desk, test::PulseServer& server, double seconds) {
     const auto played = ear.Poll();
     stop = true;
     busy.join();
-    const std::size_t begun = FindOpening(played, test::DecodeStream("IDR_WISHYOU", 1), from);
-    // The stream's own silences, for comparison: its direct decode, looped.
-    const std::vector<int16_t> once = test::DecodeStream("IDR_WISHYOU", 200);
+    const std::vector<int16_t> once = test::DecodeStream("IDR_WISHYOU", 200);  // one whole pass
+    const std::size_t begun = FindOpening(played, once, from);
     std::printf("soak: the stream for %.0f s with the other core busy\n", seconds);
     std::printf("  underruns at the server (the disk's stream and the recorder's): %d\n", underruns);
-    std::printf("  gaps of >= 64 silent frames at the monitor: %d (the tune itself has %d in one pass)\n",
-                begun == std::string::npos ? -1 : Gaps(played, begun), Gaps(once, 0));
+    std::printf("  times the monitor recording lost the tune's thread: %d\n",
+                begun == std::string::npos ? -1 : Losses(played, begun, once));
 }
 
 }  // namespace
