@@ -7,7 +7,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "Fixtures.h"
 #include "PulseServer.h"
@@ -35,15 +39,24 @@ Frames Opening(const Tune& tune, std::size_t frames) {
 
 class SoundServerTest : public ::testing::Test {
 protected:
+    // The whole process becomes a client of the server for the suite.
     static void SetUpTestSuite() {
         server_ = new PulseServer();
         for (const auto& [name, value] : server_->ClientEnv()) {
+            const char* old = std::getenv(name.c_str());
+            saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
             setenv(name.c_str(), value.c_str(), 1);
         }
+        saved_.emplace_back("SDL_AUDIODRIVER", std::getenv("SDL_AUDIODRIVER") != nullptr
+                                                   ? std::optional<std::string>(std::getenv("SDL_AUDIODRIVER"))
+                                                   : std::nullopt);
         unsetenv("SDL_AUDIODRIVER");
     }
     static void TearDownTestSuite() {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        for (const auto& [name, value] : saved_) {
+            value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+        }
+        saved_.clear();
         delete server_;
     }
     void SetUp() override {
@@ -91,11 +104,13 @@ protected:
     }
 
     static PulseServer* server_;
+    static std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
     std::unique_ptr<MonitorRecorder> recorder_;
     DeviceAudioLayer layer_;
     ModStreamPlayer player_{layer_};
 };
 PulseServer* SoundServerTest::server_ = nullptr;
+std::vector<std::pair<std::string, std::optional<std::string>>> SoundServerTest::saved_;
 
 TEST_F(SoundServerTest, EverySwitchIsHeardFromTheNewTunesFirstFrameAlone) {
     const Tune tunes[] = {{"IDR_WISHYOU", false}, {"IDR_FELIZ", true}};
