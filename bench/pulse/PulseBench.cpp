@@ -62,7 +62,6 @@ public:
     }
     bool FindWindow() {
         id_ = desk_.FindWindow("Kvarlo - Yulebox 2004", 30s);
-        found_ = Clock::now();
         return !id_.empty();
     }
     ~Disk() {
@@ -74,7 +73,6 @@ public:
     }
     pid_t Pid() const { return app_->Pid(); }
     Clock::time_point Started() const { return started_; }
-    Clock::time_point Found() const { return found_; }
     // Clicks a song button; the time at which the click has been sent.
     Clock::time_point Click(int button) const {
         const auto g = desk_.WindowGeometry(id_);
@@ -87,7 +85,6 @@ private:
     std::unique_ptr<test::Child> app_;
     std::string id_;
     Clock::time_point started_;
-    Clock::time_point found_;  // when xdotool first found the window
 };
 
 void Cpu(test::Desktop& desk, test::PulseServer& server, double seconds) {
@@ -216,8 +213,7 @@ void Latency(test::Desktop& desk, test::PulseServer& server, int runs) {
             std::printf("  run %d: the window never showed\n", run + 1);
             continue;
         }
-        std::printf("  run %d: start-up -> first sound %6.1f (window found %6.1f)", run + 1, startup,
-                    Ms(disk.Found() - disk.Started()));
+        std::printf("  run %d: start-up -> first sound %6.1f on the desktop", run + 1, startup);
         std::this_thread::sleep_for(500ms);  // the first paint has landed
         disk.Click(6);  // from a known tune on: a SID tune first finishes its block
         for (const auto& [button, reference] : {std::pair{5, &stream}, std::pair{6, &module}, std::pair{5, &stream}}) {
