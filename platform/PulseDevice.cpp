@@ -3,10 +3,11 @@
 //
 // The server asks for sound in requests of kRequestMs and holds kQueuedMs
 // ahead of the sink, so the stream's thread wakes a couple of dozen times a
-// second (requests and timing updates) and rides out a busy machine. At a switch of tunes the queue is
-// written over, from where the server reads, with the first kQueuedMs of the
-// new sound, so the switch is heard at once however long the queue; only
-// what the sink has already taken (its own latency, some 20 ms) plays out.
+// second (requests and timing updates) and rides out a busy machine. At a
+// switch of tunes the queue is written over, from where the server reads,
+// with the first kQueuedMs of the new sound, so the switch is heard at once
+// however long the queue; only what the sink has already taken (its own
+// latency, some 20 ms) plays out.
 #include <pulse/pulseaudio.h>
 
 #include <cstring>
