@@ -1,46 +1,91 @@
 #include "SoundOutput.h"
 
-#include <SDL.h>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "SoundDevice.h"
 
 namespace yb {
 namespace {
 
-void Pull(void* userdata, Uint8* stream, int len) {
-    constexpr int kFrameBytes = SoundOutput::kChannels * static_cast<int>(sizeof(int16_t));
-    static_cast<SoundSource*>(userdata)->FillFrames(reinterpret_cast<int16_t*>(stream),
-                                                    static_cast<std::size_t>(len / kFrameBytes));
+// The sound server first, unless SDL_AUDIODRIVER asks for another driver;
+// then SDL's own choice. With neither, says once per run that the disk plays
+// without sound, and why; later opens look for the server alone, since
+// SDL's drivers would only repeat their complaints (a driver that
+// SDL_AUDIODRIVER names is tried every time).
+std::unique_ptr<SoundDevice> OpenDevice() {
+    static std::atomic<bool> silent{false};
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    std::string why;
+    std::unique_ptr<SoundDevice> device;
+    const bool server = driver == nullptr || *driver == '\0' || std::strcmp(driver, "pulseaudio") == 0;
+    if (server) {
+        device = OpenPulseDevice(why);
+    }
+    if (!device && !(server && silent.load())) {
+        std::string sdlWhy;
+        device = OpenSdlDevice(sdlWhy);
+        why = why.empty() ? sdlWhy : why + "; " + sdlWhy;
+        if (!device && !silent.exchange(true)) {
+            std::fprintf(stderr, "yulebox: no sound output (%s); the disk plays silently\n", why.c_str());
+        }
+    }
+    return device;
 }
 
 }  // namespace
 
-std::unique_ptr<SoundOutput> SoundOutput::Open(SoundSource& source) {
-    // Every output holds its own reference on SDL's audio subsystem, so the
-    // subsystem lives exactly as long as some output is open.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        return nullptr;
+SoundOutput::SoundOutput() = default;
+SoundOutput::~SoundOutput() = default;
+
+std::shared_ptr<SoundOutput> SoundOutput::Shared() {
+    static std::mutex made;
+    static std::weak_ptr<SoundOutput> shared;
+    std::lock_guard<std::mutex> hold(made);
+    std::shared_ptr<SoundOutput> output = shared.lock();
+    if (!output) {
+        output.reset(new SoundOutput());
+        shared = output;
     }
-    SDL_AudioSpec want{};
-    want.freq = kRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = kChannels;
-    want.samples = kBufferFrames;
-    want.callback = Pull;
-    want.userdata = &source;
-    SDL_AudioSpec have{};
-    // No allowed changes: SDL converts to whatever the hardware takes, and
-    // the source always sees the format above.
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
-    }
-    SDL_PauseAudioDevice(device, 0);
-    return std::unique_ptr<SoundOutput>(new SoundOutput(device));
+    return output;
 }
 
-SoundOutput::~SoundOutput() {
-    SDL_CloseAudioDevice(device_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+bool SoundOutput::Attach(SoundSource& source) {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (device_ && device_->Lost()) {
+        device_.reset();  // the next open looks for a sound system afresh
+    }
+    if (!device_) {
+        device_ = OpenDevice();
+    }
+    if (device_) {
+        device_->Attach(source);
+    }
+    return device_ != nullptr;
+}
+
+void SoundOutput::Detach(SoundSource& source) {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (device_) {
+        device_->Detach(source);
+    }
+}
+
+void SoundOutput::Restart(SoundSource& source, const std::function<void()>& begin) {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (device_) {
+        device_->Restart(source, begin);
+    } else {
+        begin();
+    }
+}
+
+bool SoundOutput::Lost() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return device_ && device_->Lost();
 }
 
 }  // namespace yb

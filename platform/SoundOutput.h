@@ -1,14 +1,24 @@
-// One open sound output device: 44,100 Hz, signed 16-bit, stereo, exactly.
+// The process's one sound output: 44,100 Hz, signed 16-bit, stereo, exactly.
 //
-// The device pulls its sound from a SoundSource on the device's own thread,
-// one buffer of kBufferFrames frames at a time, from the moment it opens
-// until it is destroyed. Opening and destroying happen on the thread that
-// owns the output (the user-interface thread).
+// Every player holds the shared output from its construction on. The device
+// opens when a source is first attached and stays open while any holder
+// lives, so that a switch of tunes closes no device: the old source is
+// detached, then the new one attached. At most one source feeds the device
+// at a time, and each attach or detach drops the sound the device still held
+// queued, so two tunes never sound together and a new one is heard at once.
+//
+// The device is a stream of the user's sound server (PulseAudio or
+// PipeWire); where none answers, or where SDL_AUDIODRIVER names another,
+// SDL's choice of driver. It pulls from the attached source on a thread of
+// its own; while none is attached it plays silence. Attach and Detach may be
+// called from any thread.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 
 namespace yb {
 
@@ -21,30 +31,46 @@ public:
     virtual void FillFrames(int16_t* frames, std::size_t frameCount) noexcept = 0;
 };
 
+class SoundDevice;
+
 class SoundOutput {
 public:
-    static constexpr int kRate = 44100;           // frames per second
-    static constexpr int kChannels = 2;           // left, right
-    // Frames per pull (about 12 ms). Closing the device waits out two or
-    // three pulls, and a switch of tunes closes it: small pulls keep the
-    // switch quick, at the price of more wake-ups of SDL's audio thread.
-    static constexpr int kBufferFrames = 512;
+    static constexpr int kRate = 44100;  // frames per second
+    static constexpr int kChannels = 2;  // left, right
 
-    // Opens the default output and starts pulling from `source`, which must
-    // outlive the output. Null when no device opens at this exact format.
-    static std::unique_ptr<SoundOutput> Open(SoundSource& source);
+    // The output that every player shares; made at first use, closed when
+    // its last holder lets go.
+    static std::shared_ptr<SoundOutput> Shared();
 
-    // Stops the pulls and closes the device: once it returns, no pull runs
-    // and none follows.
     ~SoundOutput();
-
     SoundOutput(const SoundOutput&) = delete;
     SoundOutput& operator=(const SoundOutput&) = delete;
 
-private:
-    explicit SoundOutput(uint32_t device) : device_(device) {}
+    // Detaches whatever source is attached, then makes the device pull from
+    // `source`, which must stay alive until it is detached. Opens the device
+    // first if it is closed or was lost (sound server gone). False, with
+    // nothing attached, when no device opens; the first time, the reason
+    // goes to stderr.
+    bool Attach(SoundSource& source);
 
-    uint32_t device_;  // the audio device's id
+    // Detaches `source` if it is attached: once this returns, no pull of it
+    // runs and none follows.
+    void Detach(SoundSource& source);
+
+    // Runs `begin`, in which `source` begins to play, while no pull runs;
+    // then, if `source` is attached, drops the sound the device holds
+    // queued, so that the play is heard at once and from its first frame
+    // rather than behind the silence the source gave while it had nothing.
+    void Restart(SoundSource& source, const std::function<void()>& begin);
+
+    // The device was lost while open: it pulls no more.
+    bool Lost() const;
+
+private:
+    SoundOutput();
+
+    mutable std::mutex lock_;  // the device; Attach and Detach come from several threads
+    std::unique_ptr<SoundDevice> device_;
 };
 
 }  // namespace yb

@@ -1,6 +1,6 @@
 #include "WaveOut.h"
 
-#include <SDL.h>
+#include "SoundOutput.h"
 
 #include <algorithm>
 #include <array>
@@ -12,28 +12,24 @@
 namespace yb {
 namespace {
 
-// Frames per device buffer: 1024 frames are 23 ms at 44,100 Hz. SDL's
-// timer-paced drivers keep real time with a power of two here. Every buffer
-// wakes SDL's audio thread once, so larger ones cost less CPU; but closing
-// the device waits out two or three buffers, and a block counts as played
-// only at a buffer's end, so larger ones make a switch of tunes slower.
-constexpr Uint16 kDeviceFrames = 1024;
 // Blocks that may be queued at once; the wave driver queues three at most.
 constexpr std::size_t kQueueCapacity = 8;
 
-bool SampleFormat(const WaveFormat& format, SDL_AudioFormat& sdl) {
-    if (format.formatTag != 1 || format.channels == 0 || format.channels > 255 ||
-        format.samplesPerSec == 0 || format.samplesPerSec > 0x7FFFFFFF) {
-        return false;
+// The shared output plays 44,100 Hz only; 8-bit (unsigned) and 16-bit
+// (signed, little-endian) samples, mono or stereo, are widened to its
+// stereo 16-bit frames as they are pulled.
+bool Playable(const WaveFormat& format) {
+    return format.formatTag == 1 && format.samplesPerSec == SoundOutput::kRate &&
+           (format.channels == 1 || format.channels == 2) &&
+           (format.bitsPerSample == 8 || format.bitsPerSample == 16) &&
+           format.blockAlign == format.channels * format.bitsPerSample / 8;
+}
+
+int16_t Sample(const unsigned char* at, uint16_t bits) {
+    if (bits == 8) {
+        return static_cast<int16_t>((at[0] - 128) * 256);
     }
-    if (format.bitsPerSample == 8) {
-        sdl = AUDIO_U8;
-    } else if (format.bitsPerSample == 16) {
-        sdl = AUDIO_S16LSB;
-    } else {
-        return false;
-    }
-    return true;
+    return static_cast<int16_t>(at[0] | (at[1] << 8));
 }
 
 // Clears the in-queue bit before raising done, so that a thread that sees
@@ -43,8 +39,9 @@ void MarkDone(WaveHeader& header) {
     header.flags.fetch_or(kWaveDone, std::memory_order_release);
 }
 
-class SdlWaveOut final : public WaveOut {
+class SdlWaveOut final : public WaveOut, private SoundSource {
 public:
+    SdlWaveOut() : output_(SoundOutput::Shared()) {}
     ~SdlWaveOut() override { Close(); }
 
     bool Open(const WaveFormat& format) override;
@@ -63,66 +60,52 @@ public:
     uint64_t Underruns() const override { return underruns_.load(std::memory_order_relaxed); }
 
 private:
-    // SDL's audio thread.
-    static void Feed(void* self, Uint8* stream, int len);
-    bool Fill(Uint8* out, std::size_t len);
+    // The output's thread.
+    void FillFrames(int16_t* frames, std::size_t frameCount) noexcept override;
+    bool Fill(int16_t* frames, std::size_t frameCount);
 
     // Caller holds lock_.
     void ReleaseAll();
 
-    SDL_AudioDeviceID device_ = 0;
-    bool running_ = false;  // unpaused: the output asks for samples
+    std::shared_ptr<SoundOutput> output_;
+    bool open_ = false;
+    WaveFormat format_;  // read by the output's thread only while open
 
-    std::mutex lock_;  // the queue; held by the audio thread only while it copies
+    std::mutex lock_;  // the queue; held by the output's thread only while it copies
     std::condition_variable released_;
     std::array<WaveHeader*, kQueueCapacity> queue_{};
     std::size_t head_ = 0;
     std::size_t count_ = 0;
     std::size_t offset_ = 0;  // bytes of the head block already played
-    Uint8 silence_ = 0;
+    std::atomic<bool> started_{false};  // a block was queued since Open or Reset; set under lock_
     std::atomic<uint64_t> underruns_{0};
 };
 
 bool SdlWaveOut::Open(const WaveFormat& format) {
-    SDL_AudioSpec want{};
-    if (device_ != 0 || !SampleFormat(format, want.format)) {
+    if (open_ || !Playable(format)) {
         return false;
     }
-    want.freq = static_cast<int>(format.samplesPerSec);
-    want.channels = static_cast<Uint8>(format.channels);
-    want.samples = kDeviceFrames;
-    want.callback = &SdlWaveOut::Feed;
-    want.userdata = this;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        return false;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        format_ = format;
+        head_ = count_ = offset_ = 0;
+        started_ = false;
     }
-    SDL_AudioSpec have{};
-    // No allowed changes: the device takes exactly this format, so the
-    // samples we are given are the samples that play.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device_ == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
-    std::lock_guard<std::mutex> hold(lock_);
-    silence_ = have.silence;
-    head_ = count_ = offset_ = 0;
-    running_ = false;
-    return true;
+    open_ = output_->Attach(*this);
+    return open_;
 }
 
 void SdlWaveOut::Close() {
-    if (device_ == 0) {
+    if (!open_) {
         return;
     }
     Reset();
-    SDL_CloseAudioDevice(device_);
-    device_ = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    output_->Detach(*this);
+    open_ = false;
 }
 
 bool SdlWaveOut::Prepare(WaveHeader& header) {
-    if (device_ == 0) {
+    if (!open_) {
         return false;
     }
     header.flags.fetch_or(kWavePrepared, std::memory_order_relaxed);
@@ -139,37 +122,37 @@ bool SdlWaveOut::Unprepare(WaveHeader& header) {
 
 bool SdlWaveOut::Write(WaveHeader& header) {
     const uint32_t flags = header.flags.load(std::memory_order_relaxed);
-    if (device_ == 0 || (flags & kWavePrepared) == 0 || (flags & kWaveInQueue) != 0) {
+    if (!open_ || (flags & kWavePrepared) == 0 || (flags & kWaveInQueue) != 0) {
         return false;
     }
-    {
+    bool queued = false;
+    const auto enqueue = [&] {
         std::lock_guard<std::mutex> hold(lock_);
-        if (count_ == queue_.size()) {
-            return false;
+        if (count_ < queue_.size()) {
+            header.flags.store((flags & ~kWaveDone) | kWaveInQueue, std::memory_order_relaxed);
+            queue_[(head_ + count_) % queue_.size()] = &header;
+            ++count_;
+            started_ = queued = true;
         }
-        header.flags.store((flags & ~kWaveDone) | kWaveInQueue, std::memory_order_relaxed);
-        queue_[(head_ + count_) % queue_.size()] = &header;
-        ++count_;
+    };
+    // The first block is heard at once, not behind the silence given while
+    // there was none. The device's lock comes before ours, as in a pull.
+    if (started_.load(std::memory_order_relaxed)) {
+        enqueue();
+    } else {
+        output_->Restart(*this, enqueue);
     }
-    // SDL's device lock is taken outside ours: the audio thread holds it
-    // while it calls Feed, which takes ours.
-    if (!running_) {
-        running_ = true;
-        SDL_PauseAudioDevice(device_, 0);
-    }
-    return true;
+    return queued;
 }
 
 bool SdlWaveOut::Reset() {
-    if (device_ == 0) {
+    if (!open_) {
         return false;
     }
-    // Pausing first means the audio thread is out of Feed and stays out.
-    SDL_PauseAudioDevice(device_, 1);
-    running_ = false;
     {
         std::lock_guard<std::mutex> hold(lock_);
         ReleaseAll();
+        started_ = false;
     }
     released_.notify_all();
     return true;
@@ -183,8 +166,8 @@ bool SdlWaveOut::WaitDone(const WaveHeader& header, std::chrono::milliseconds li
             return true;
         }
     }
-    // A lost output never calls Feed again; its queued blocks are done.
-    if (device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) {
+    // A lost output pulls no more; its queued blocks are done.
+    if (open_ && output_->Lost()) {
         std::lock_guard<std::mutex> hold(lock_);
         ReleaseAll();
     }
@@ -199,26 +182,31 @@ void SdlWaveOut::ReleaseAll() {
     offset_ = 0;
 }
 
-void SdlWaveOut::Feed(void* self, Uint8* stream, int len) {
-    auto* out = static_cast<SdlWaveOut*>(self);
-    if (out->Fill(stream, static_cast<std::size_t>(len))) {
-        out->released_.notify_all();
+void SdlWaveOut::FillFrames(int16_t* frames, std::size_t frameCount) noexcept {
+    if (Fill(frames, frameCount)) {
+        released_.notify_all();
     }
 }
 
-// Copies queued bytes into the device's buffer; silence where the queue
-// runs dry. True when a block was finished.
-bool SdlWaveOut::Fill(Uint8* out, std::size_t len) {
+// Widens queued frames into the output's stereo frames; silence where the
+// queue runs dry. True when a block was finished.
+bool SdlWaveOut::Fill(int16_t* frames, std::size_t frameCount) {
     bool finished = false;
     std::lock_guard<std::mutex> hold(lock_);
-    while (len > 0 && count_ > 0) {
+    const std::size_t frameBytes = format_.blockAlign;
+    const std::size_t sampleBytes = format_.bitsPerSample / 8;
+    std::size_t done = 0;
+    while (done < frameCount && count_ > 0) {
         WaveHeader& head = *queue_[head_];
-        const std::size_t n = std::min<std::size_t>(len, head.bufferLength - offset_);
-        std::memcpy(out, head.data + offset_, n);
-        out += n;
-        len -= n;
-        offset_ += n;
-        if (offset_ == head.bufferLength) {
+        const std::size_t left = (head.bufferLength - offset_) / frameBytes;
+        const std::size_t n = std::min(frameCount - done, left);
+        const unsigned char* from = head.data + offset_;
+        for (std::size_t i = 0; i < n; ++i, from += frameBytes, ++done) {
+            frames[2 * done] = Sample(from, format_.bitsPerSample);
+            frames[2 * done + 1] = Sample(from + (format_.channels - 1) * sampleBytes, format_.bitsPerSample);
+        }
+        offset_ += n * frameBytes;
+        if (head.bufferLength - offset_ < frameBytes) {
             MarkDone(head);
             head_ = (head_ + 1) % queue_.size();
             --count_;
@@ -226,9 +214,11 @@ bool SdlWaveOut::Fill(Uint8* out, std::size_t len) {
             finished = true;
         }
     }
-    if (len > 0) {
-        std::memset(out, silence_, len);
-        underruns_.fetch_add(1, std::memory_order_relaxed);
+    if (done < frameCount) {
+        std::fill(frames + 2 * done, frames + 2 * frameCount, int16_t{0});
+        if (started_) {
+            underruns_.fetch_add(1, std::memory_order_relaxed);
+        }
     }
     return finished;
 }

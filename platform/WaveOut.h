@@ -52,8 +52,9 @@ public:
     WaveOut& operator=(const WaveOut&) = delete;
     virtual ~WaveOut() = default;
 
-    // Opens the default output for exactly `format`, never converted by us.
-    // False when no output takes that format. The output starts silent.
+    // Opens the output for `format`: 44,100 Hz, 8 or 16 bits, mono or
+    // stereo, never resampled. False for another format or when no output
+    // opens. The output plays silence until the first block is queued.
     virtual bool Open(const WaveFormat& format) = 0;
     // Stops output, marks queued blocks done and releases the output.
     virtual void Close() = 0;
@@ -80,8 +81,8 @@ public:
     virtual uint64_t Underruns() const = 0;
 };
 
-// The system's sound output (SDL). Each open output holds a reference on
-// SDL's audio subsystem until it is closed.
+// The system's sound output: a source of the process's shared SoundOutput,
+// attached while open.
 std::unique_ptr<WaveOut> MakeSystemWaveOut();
 
 }  // namespace yb

@@ -6,29 +6,26 @@
 
 namespace yb {
 
-DeviceAudioLayer::DeviceAudioLayer() = default;
+DeviceAudioLayer::DeviceAudioLayer() : output_(SoundOutput::Shared()) {}
 
 DeviceAudioLayer::~DeviceAudioLayer() { Release(); }
 
 bool DeviceAudioLayer::Init() {
-    if (output_) {
+    if (attached_ || !output_->Attach(*this)) {
         return false;
     }
-    output_ = SoundOutput::Open(*this);
-    if (!output_) {
-        return false;
-    }
+    attached_ = true;
     quit_.store(false, std::memory_order_release);
     decoder_ = std::thread([this] { Decode(); });
     return true;
 }
 
 ChannelHandle DeviceAudioLayer::CreateStream(AudioImage image) {
-    return output_ ? AddChannel(OpenStreamDecoder(image)) : 0;
+    return attached_ ? AddChannel(OpenStreamDecoder(image)) : 0;
 }
 
 ChannelHandle DeviceAudioLayer::LoadModule(AudioImage image) {
-    return output_ ? AddChannel(OpenModuleDecoder(image)) : 0;
+    return attached_ ? AddChannel(OpenModuleDecoder(image)) : 0;
 }
 
 ChannelHandle DeviceAudioLayer::AddChannel(std::unique_ptr<ChannelDecoder> decoder) {
@@ -63,7 +60,7 @@ bool DeviceAudioLayer::SetFlags(ChannelHandle channel, uint32_t flags) {
 bool DeviceAudioLayer::Start(ChannelHandle channel) {
     LayerChannel* found = Find(channel);
     if (found != nullptr) {
-        found->Start();
+        output_->Restart(*this, [found] { found->Start(); });
         WakeDecoder();
     }
     return found != nullptr;
@@ -78,10 +75,11 @@ bool DeviceAudioLayer::Stop(ChannelHandle channel) {
 }
 
 void DeviceAudioLayer::Release() {
-    if (!output_) {
+    if (!attached_) {
         return;
     }
-    output_.reset();  // no pull runs after this
+    output_->Detach(*this);  // no pull runs after this
+    attached_ = false;
     quit_.store(true, std::memory_order_release);
     WakeDecoder();
     decoder_.join();

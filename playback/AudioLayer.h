@@ -90,7 +90,8 @@ private:
     void Decode();  // the decoder thread's body
     void WakeDecoder();
 
-    std::unique_ptr<SoundOutput> output_;
+    std::shared_ptr<SoundOutput> output_;  // shared with every other player
+    bool attached_ = false;                // between Init and Release
     std::thread decoder_;
     std::atomic<bool> quit_{false};
     std::atomic<uint32_t> wake_{0};  // bumped to wake the decoder thread

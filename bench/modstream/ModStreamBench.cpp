@@ -26,7 +26,7 @@ namespace {
 using namespace yb;
 
 constexpr double kRate = SoundOutput::kRate;
-constexpr std::size_t kBlock = SoundOutput::kBufferFrames;
+constexpr std::size_t kBlock = 1024;  // frames the floor renders per call, as a device pull
 
 double CpuSeconds(clockid_t clock) {
     timespec ts{};

@@ -1,11 +1,13 @@
 // The disk as a listener uses it: on a real desktop, with the sound going
-// to SDL's disk audio driver, every button plays its own tune.
+// to SDL's disk audio driver or to a PulseAudio server, every button plays
+// its own tune.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,7 @@
 #include <thread>
 
 #include "Desktop.h"
+#include "PulseServer.h"
 #include "Reference.h"
 #include "Resources.h"
 #include "SongTable.h"
@@ -160,6 +163,17 @@ private:
     TLabel* title_ = nullptr;
 };
 
+// The left channel of interleaved stereo samples, from frame `from` on.
+std::vector<int16_t> LeftFrom(const std::vector<int16_t>& stereo, size_t from) {
+    std::vector<int16_t> left;
+    for (size_t i = 2 * from; i + 1 < stereo.size(); i += 2) {
+        left.push_back(stereo[i]);
+    }
+    return left;
+}
+
+// The disk on the test desktop, its sound caught where the listener would
+// hear it. Subclasses say where that is.
 class Playing : public testing::Test {
 protected:
     static void SetUpTestSuite() { desk_ = &test::SharedDesktop(); }
@@ -169,30 +183,49 @@ protected:
         }
         dir_ = fs::temp_directory_path() / ("yulebox-play-" + std::to_string(getpid()));
         fs::create_directories(dir_);
-        capture_ = dir_ / "capture.raw";
-        auto env = desk_->Env();
-        env["SDL_AUDIODRIVER"] = "disk";
-        env["SDL_DISKAUDIOFILE"] = capture_.string();
-        app_ = std::make_unique<test::Child>(std::vector<std::string>{YULEBOX_EXE}, env, (dir_ / "log.txt").string());
-        id_ = desk_->FindWindow("Kvarlo - Yulebox 2004", 30s);
-        ASSERT_FALSE(id_.empty()) << "the window never showed; running " << app_->Running() << ", said: "
-                                  << app_->Log();
-        // The SID worker opens its output a moment after it takes the
-        // request; allow for a busy machine.
-        for (int i = 0; i < 40 && !fs::exists(capture_); ++i) {
-            std::this_thread::sleep_for(50ms);
-        }
-        std::this_thread::sleep_for(300ms);  // let the first paint land
-        firstShot_ = desk_->Shot();
-        shownWithSound_ = fs::exists(capture_);
     }
     void TearDown() override {
         app_.reset();
         fs::remove_all(dir_);
     }
 
-    // Waits until the capture holds `seconds` of the tune from its opening.
-    ::testing::AssertionResult Sounds(const SongEntry& song, double seconds) {
+    // What the disk has played so far: 44,100 Hz stereo samples.
+    virtual std::vector<int16_t> Capture() const = 0;
+
+    // Starts the disk with `env` on top of the desktop's and waits for its
+    // window and its first sound.
+    void Launch(const std::map<std::string, std::string>& env) {
+        auto all = desk_->Env();
+        // ExpectedTitle puts this process on SDL's dummy video driver.
+        all["SDL_VIDEODRIVER"] = "x11";
+        all.insert(env.begin(), env.end());
+        app_ = std::make_unique<test::Child>(std::vector<std::string>{YULEBOX_EXE}, all, (dir_ / "log.txt").string());
+        id_ = desk_->FindWindow("Kvarlo - Yulebox 2004", 30s);
+        ASSERT_FALSE(id_.empty()) << "the window never showed; running " << app_->Running() << ", said: "
+                                  << app_->Log();
+        // The SID worker opens its output a moment after it takes the
+        // request; allow for a busy machine.
+        for (int i = 0; i < 60 && !shownWithSound_; ++i) {
+            const std::vector<int16_t> played = Capture();
+            shownWithSound_ = std::any_of(played.begin(), played.end(), [](int16_t v) { return v != 0; });
+            std::this_thread::sleep_for(50ms);
+        }
+        std::this_thread::sleep_for(300ms);  // let the first paint land
+        firstShot_ = desk_->Shot();
+    }
+
+    // Clicks song `n`'s button and waits until the sound played from the
+    // click on holds `seconds` of that tune from its opening.
+    ::testing::AssertionResult ClickPlays(int n, double seconds) {
+        const auto g = desk_->WindowGeometry(id_);
+        const size_t before = Capture().size() / 2;
+        desk_->Click(g.x + 430, g.y + 104 + 45 * (n - 1) + 14);
+        return Sounds(*FindSong(n), seconds, before);
+    }
+
+    // Waits until the capture, from frame `from` on, holds `seconds` of the
+    // tune from its opening.
+    ::testing::AssertionResult Sounds(const SongEntry& song, double seconds, size_t from) {
         const bool sid = song.kind == SongKind::Sid;
         const std::vector<int16_t> reference = sid ? test::RenderSid(song.resource, seconds + 1)
                                                : song.kind == SongKind::Stream
@@ -201,15 +234,17 @@ protected:
         const size_t want = static_cast<size_t>(seconds * 44100) * (sid ? 1 : 2);
         std::vector<int16_t> capture;
         for (int i = 0; i < 150; ++i) {
-            capture = ReadCapture(capture_);
+            const std::vector<int16_t> all = Capture();
             if (sid) {
-                const std::vector<int16_t> played = WithoutGaps(capture);
+                // The SID output is mono, played on both channels.
+                const std::vector<int16_t> played = WithoutGaps(LeftFrom(all, from));
                 if (played.size() < 154350) {
                     std::this_thread::sleep_for(100ms);
                     continue;
                 }
                 return SoundsMostLike(song, played);
             }
+            capture.assign(all.begin() + static_cast<long>(std::min(all.size(), 2 * from)), all.end());
             size_t refStart = 0;
             const size_t at = FindOpening(capture, reference, refStart);
             if (at != std::string::npos && capture.size() >= at + want) {
@@ -245,9 +280,62 @@ protected:
         return ::testing::AssertionSuccess() << song.caption << " " << match;
     }
 
+    // Whether button `n` shows pressed and the others released.
+    bool ShowsPressed(int n) const {
+        TBitmap up;
+        TBitmap down;
+        up.LoadFromMemory(FindResource("TYULEBOX_SONGUP"));
+        down.LoadFromMemory(FindResource("TYULEBOX_SONGDOWN"));
+        const auto g = desk_->WindowGeometry(id_);
+        const auto shot = desk_->Shot();
+        bool all = true;
+        for (int b = 1; b <= kSongCount; ++b) {
+            // The top edge row of a button lies above its caption.
+            const TColor want = (b == n ? down : up).Pixel(80, 0);
+            all = all && shot.At(g.x + 424 + 80, g.y + 104 + 45 * (b - 1)) == test::Rgb{want.r, want.g, want.b};
+        }
+        return all;
+    }
+
+    // Every button plays its tune, shows pressed and names the tune.
+    void PlayEachButton() {
+        EXPECT_TRUE(shownWithSound_) << "a tune should be playing as the window shows";
+        ExpectedTitle title;
+        const auto g = desk_->WindowGeometry(id_);
+        auto titleDiffers = [&](const test::Screenshot& shot, const std::string& text) {
+            int differ = 0;
+            for (int y = 44; y < 66; ++y) {
+                for (int x = 27; x < 630; ++x) {
+                    const TColor want = title.At(text, x, y);
+                    differ += shot.At(g.x + x, g.y + y) == test::Rgb{want.r, want.g, want.b} ? 0 : 1;
+                }
+            }
+            return differ;
+        };
+        // The tune was chosen, and named, before the window first showed.
+        bool named = false;
+        for (int n = 1; n <= 5; ++n) {
+            named = named || titleDiffers(firstShot_, FindSong(n)->nowPlaying) == 0;
+        }
+        EXPECT_TRUE(named) << "the first picture shows one of the first five tunes' lines";
+        for (int n = 1; n <= kSongCount; ++n) {
+            const SongEntry& song = *FindSong(n);
+            SCOPED_TRACE(song.caption);
+            EXPECT_TRUE(ClickPlays(n, 1.0));
+            EXPECT_TRUE(ShowsPressed(n));
+            EXPECT_EQ(titleDiffers(desk_->Shot(), song.nowPlaying), 0) << "the now-playing line";
+        }
+        Close();
+    }
+
+    void Close() {
+        const auto g = desk_->WindowGeometry(id_);
+        desk_->Click(g.x + 640, g.y + 52);
+        EXPECT_EQ(app_->WaitExit(10s), 0);
+    }
+
     static test::Desktop* desk_;
     fs::path dir_;
-    fs::path capture_;
     std::unique_ptr<test::Child> app_;
     std::string id_;
     bool shownWithSound_ = false;
@@ -255,53 +343,102 @@ protected:
 };
 test::Desktop* Playing::desk_ = nullptr;
 
-TEST_F(Playing, EachButtonPlaysItsTuneShowsItPressedAndNamesIt) {
-    EXPECT_TRUE(shownWithSound_) << "a tune should be playing as the window shows";
-    TBitmap up;
-    TBitmap down;
-    up.LoadFromMemory(FindResource("TYULEBOX_SONGUP"));
-    down.LoadFromMemory(FindResource("TYULEBOX_SONGDOWN"));
-    ExpectedTitle title;
-    const auto g = desk_->WindowGeometry(id_);
-    auto titleDiffers = [&](const test::Screenshot& shot, const std::string& text) {
-        int differ = 0;
-        for (int y = 44; y < 66; ++y) {
-            for (int x = 27; x < 630; ++x) {
-                const TColor want = title.At(text, x, y);
-                differ += shot.At(g.x + x, g.y + y) == test::Rgb{want.r, want.g, want.b} ? 0 : 1;
-            }
-        }
-        return differ;
-    };
-    // The tune was chosen, and named, before the window first showed.
-    bool named = false;
-    for (int n = 1; n <= 5; ++n) {
-        named = named || titleDiffers(firstShot_, FindSong(n)->nowPlaying) == 0;
+// SDL's disk audio driver writes every buffer the output plays to a file.
+class PlayingToFile : public Playing {
+protected:
+    void SetUp() override {
+        Playing::SetUp();
+        capture_ = dir_ / "capture.raw";
+        Launch({{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", capture_.string()}});
     }
-    EXPECT_TRUE(named) << "the first picture shows one of the first five tunes' lines";
-    for (int n = 1; n <= kSongCount; ++n) {
-        const SongEntry& song = *FindSong(n);
-        SCOPED_TRACE(song.caption);
-        const int top = 104 + 45 * (n - 1);
-        // Every switch closes the old output and opens a new one, which
-        // starts the capture file afresh.
-        const auto before = fs::file_size(capture_);
-        desk_->Click(g.x + 430, g.y + top + 14);
-        for (int i = 0; i < 100 && fs::file_size(capture_) >= before; ++i) {
-            std::this_thread::sleep_for(50ms);
-        }
-        EXPECT_TRUE(Sounds(song, 1.0));
-        const auto shot = desk_->Shot();
-        for (int b = 1; b <= kSongCount; ++b) {
-            // The top edge row of a button lies above its caption.
-            const TColor want = (b == n ? down : up).Pixel(80, 0);
-            EXPECT_EQ(shot.At(g.x + 424 + 80, g.y + 104 + 45 * (b - 1)), (test::Rgb{want.r, want.g, want.b}))
-                << "button " << b;
-        }
-        EXPECT_EQ(titleDiffers(shot, song.nowPlaying), 0) << "the now-playing line";
+    std::vector<int16_t> Capture() const override { return ReadCapture(capture_); }
+
+    fs::path capture_;
+};
+
+TEST_F(PlayingToFile, EachButtonPlaysItsTuneShowsItPressedAndNamesIt) { PlayEachButton(); }
+
+// A PulseAudio server of the test's own, with SDL left to choose its
+// driver as it does for every user: the recording of the server's sink
+// monitor is what a listener hears.
+class PlayingThroughSoundServer : public Playing {
+protected:
+    void SetUp() override {
+        Playing::SetUp();
+        unsetenv("SDL_AUDIODRIVER");
+        server_ = std::make_unique<test::PulseServer>();
+        ASSERT_TRUE(server_->Ok()) << "could not start pulseaudio";
+        recorder_ = std::make_unique<test::MonitorRecorder>(*server_);
+        ASSERT_TRUE(recorder_->WaitRecording());
+        Launch(server_->ClientEnv());
     }
-    desk_->Click(g.x + 640, g.y + 52);
-    EXPECT_EQ(app_->WaitExit(10s), 0);
+    void TearDown() override {
+        Playing::TearDown();
+        recorder_.reset();
+        server_.reset();
+    }
+    std::vector<int16_t> Capture() const override { return recorder_->Samples(); }
+
+    std::unique_ptr<test::PulseServer> server_;
+    std::unique_ptr<test::MonitorRecorder> recorder_;
+};
+
+TEST_F(PlayingThroughSoundServer, EachButtonPlaysItsTuneShowsItPressedAndNamesIt) { PlayEachButton(); }
+
+TEST_F(PlayingThroughSoundServer, ServerKilledAndRestartedTheWindowAnswersAndTheNextTunePlays) {
+    ASSERT_TRUE(shownWithSound_);
+    for (const int n : {5, 2}) {  // the audio layer's output and the SID player's
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(ClickPlays(n, 0.5));
+        recorder_.reset();
+        server_->Kill();
+        // With no server the window still takes clicks and shows them.
+        const auto g = desk_->WindowGeometry(id_);
+        desk_->Click(g.x + 430, g.y + 104 + 45 * 5 + 14);
+        bool pressed = false;
+        for (int i = 0; i < 100 && !pressed; ++i) {
+            std::this_thread::sleep_for(100ms);
+            pressed = ShowsPressed(6);
+        }
+        EXPECT_TRUE(pressed) << "the window did not answer a click";
+        ASSERT_TRUE(server_->Start());
+        recorder_ = std::make_unique<test::MonitorRecorder>(*server_);
+        ASSERT_TRUE(recorder_->WaitRecording());
+        EXPECT_TRUE(ClickPlays(6, 1.0)) << "after the server came back";
+    }
+    Close();
+}
+
+// No sound system at all: a server address that no server answers, and an
+// ALSA set-up that leads there too.
+class PlayingWithoutSound : public Playing {
+protected:
+    void SetUp() override {
+        Playing::SetUp();
+        unsetenv("SDL_AUDIODRIVER");
+        fs::create_directories(dir_ / "home");
+        std::ofstream(dir_ / "home" / ".asoundrc") << "pcm.!default { type pulse server \"unix:/nonexistent\" }\n";
+        Launch({{"PULSE_SERVER", "unix:/nonexistent"}, {"HOME", (dir_ / "home").string()}});
+    }
+    std::vector<int16_t> Capture() const override { return {}; }
+};
+
+TEST_F(PlayingWithoutSound, TheDiskRunsSilentAnswersClicksAndSaysSoOnce) {
+    for (const int n : {5, 1, 6}) {
+        const auto g = desk_->WindowGeometry(id_);
+        desk_->Click(g.x + 430, g.y + 104 + 45 * (n - 1) + 14);
+        bool pressed = false;
+        for (int i = 0; i < 100 && !pressed; ++i) {
+            std::this_thread::sleep_for(100ms);
+            pressed = ShowsPressed(n);
+        }
+        EXPECT_TRUE(pressed) << "the window did not answer a click on " << n;
+    }
+    Close();
+    const std::string log = app_->Log();
+    const auto first = log.find("no sound output");
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find("no sound output", first + 1), std::string::npos) << log;
 }
 
 }  // namespace

@@ -52,6 +52,18 @@ void PlayFrames(const DeviceAudioLayer& layer, std::size_t frames) {
     }
 }
 
+// Frames the output has written once a stopped play can leave no more in
+// it: the output has gone on for a few buffers of silence. A hang guard,
+// not a timing.
+std::size_t WrittenAfterStop(const DiskCapture& capture) {
+    const std::size_t stopped = capture.Read().size() / 2;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (capture.Read().size() / 2 < stopped + 4096 && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return capture.Read().size() / 2;
+}
+
 std::size_t FirstSound(const Frames& frames, std::size_t from = 0) {
     for (std::size_t i = from * 2; i < frames.size(); ++i) {
         if (frames[i] != 0) return i / 2;
@@ -182,14 +194,17 @@ TEST(PlayerOnDeviceTest, SameStreamAgainWhilePlayingStartsFromItsBeginning) {
     RecordingLayer layer(&device);
     layer.substitutes = {AudioImage(stream), AudioImage(stream)};
     ModStreamPlayer player(layer);
+    // One output for both plays: each is looked for behind what the
+    // output had written once the play before it had stopped.
+    DiskCapture capture("again.raw");
     Comparison c[2];
     for (Comparison& pass : c) {
-        DiskCapture capture("again.raw");
         player.StopStream();
         player.StopModule();
+        const std::size_t from = WrittenAfterStop(capture);
         player.PlayStream("IDR_WISHYOU");
         PlayFrames(device, kRate * 3 / 10);
-        pass = Compare(capture.Read(), once);
+        pass = Compare(capture.Read(), once, from);
     }
     EXPECT_GE(c[0].matching, kRate / 4);
     EXPECT_GE(c[1].matching, kRate / 4) << "the second play begins with the stream's first frame";

@@ -1,6 +1,6 @@
 // The wave output driver on the system's own output, through SDL's disk
-// driver (a file stands in for the sound card) and with outputs that cannot
-// be opened.
+// driver (a file stands in for the sound card, in the output's stereo) and
+// with outputs that cannot be opened.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -92,10 +92,13 @@ TEST(SystemWaveOut, DiskOutputReceivesTheBytesInOrderUnchanged) {
     while (start < written.size() && written[start] == 0) {
         ++start;  // the output plays silence until the first block comes
     }
+    // The output is stereo: every mono sample plays on both channels.
     const std::size_t dataBytes = kDataBlocks * blockBytes;
-    ASSERT_GE(written.size(), start + dataBytes);
+    ASSERT_GE(written.size(), start + 2 * dataBytes);
     for (std::size_t n = 0; n < dataBytes; ++n) {
-        ASSERT_EQ(written[start + n], StreamByte(n)) << "at byte " << n;
+        const std::size_t at = start + (n / 2) * 4 + n % 2;
+        ASSERT_EQ(written[at], StreamByte(n)) << "left, at byte " << n;
+        ASSERT_EQ(written[at + 2], StreamByte(n)) << "right, at byte " << n;
     }
 }
 

@@ -1,0 +1,333 @@
+// The whole disk on a PulseAudio server of its own: a null sink paced in real
+// time like a sound card, SDL left to pick its driver as for every user.
+//
+//   pulse_bench cpu [seconds]      the disk (animations running) playing each
+//                                  kind of tune, side by side in the same
+//                                  window of time with the reference player
+//                                  of the same file; CPU ratios
+//   pulse_bench latency [runs]     start-up and click to first sound at the
+//                                  sink's monitor
+//   pulse_bench soak [seconds]     the stream with the other core kept busy:
+//                                  underruns at the server, gaps at the
+//                                  monitor
+//
+// Figures on a machine that does other work are distorted; the CPU ratios
+// are taken in one window so that both sides see the same load.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Desktop.h"
+#include "Measure.h"
+#include "PulseServer.h"
+#include "Reference.h"
+
+namespace yb::bench {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+struct Tune {
+    int button;
+    const char* resource;
+    const char* file;
+    std::vector<std::string> player;  // the reference player, file last
+    double goal;                      // disk CPU ÷ player CPU at most
+};
+
+const Tune kTunes[] = {
+    {4, "IDR_RUDOLPH", "rudolph.sid", {"sidplayfp", "-q"}, 0.5},
+    {5, "IDR_WISHYOU", "wishyou.mp3", {"mpg123", "-q", "-o", "pulse"}, 1.0},
+    {6, "IDR_FELIZ", "feliz.xm", {"openmpt123", "--batch", "--quiet"}, 1.0},
+};
+
+class Disk {
+public:
+    Disk(test::Desktop& desk, const test::PulseServer& server, const std::string& video = "x11") : desk_(desk) {
+        auto env = desk.Env();
+        env["SDL_VIDEODRIVER"] = video;
+        const auto client = server.ClientEnv();
+        env.insert(client.begin(), client.end());
+        started_ = Clock::now();
+        app_ = std::make_unique<test::Child>(std::vector<std::string>{YB_YULEBOX_EXE}, env,
+                                             server.Folder() + "/disk.log");
+    }
+    bool FindWindow() {
+        id_ = desk_.FindWindow("Kvarlo - Yulebox 2004", 30s);
+        return !id_.empty();
+    }
+    ~Disk() {
+        if (!id_.empty()) {
+            const auto g = desk_.WindowGeometry(id_);
+            desk_.Click(g.x + 640, g.y + 52);
+            app_->WaitExit(10s);
+        }
+    }
+    pid_t Pid() const { return app_->Pid(); }
+    Clock::time_point Started() const { return started_; }
+    // Clicks a song button; the time at which the click has been sent.
+    Clock::time_point Click(int button) const {
+        const auto g = desk_.WindowGeometry(id_);
+        desk_.Click(g.x + 430, g.y + 104 + 45 * (button - 1) + 14);
+        return Clock::now();
+    }
+
+private:
+    test::Desktop& desk_;
+    std::unique_ptr<test::Child> app_;
+    std::string id_;
+    Clock::time_point started_;
+};
+
+void Cpu(test::Desktop& desk, test::PulseServer& server, double seconds) {
+    std::printf("CPU over %.0f s, disk and reference player playing the same file at once\n", seconds);
+    for (const Tune& tune : kTunes) {
+        Disk disk(desk, server);
+        if (!disk.FindWindow()) {
+            std::printf("  %s: the disk's window never showed\n", tune.file);
+            continue;
+        }
+        disk.Click(tune.button);
+        std::vector<std::string> argv = tune.player;
+        argv.push_back(std::string(YB_TUNES) + "/" + tune.file);
+        test::Child player(argv, server.ClientEnv(), server.Folder() + "/player.log");
+        std::this_thread::sleep_for(2s);  // both past their start-up
+        const double disk0 = ProcessCpu(disk.Pid());
+        const double player0 = ProcessCpu(player.Pid());
+        const auto threads0 = Threads(disk.Pid());
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        const double diskCpu = ProcessCpu(disk.Pid()) - disk0;
+        const double playerCpu = ProcessCpu(player.Pid()) - player0;
+        const auto threads1 = Threads(disk.Pid());
+        std::printf("  %-12s disk %6.1f ms/s  %-10s %6.1f ms/s  ratio %.2f (goal <= %.2f)%s\n", tune.file,
+                    diskCpu * 1000 / seconds, tune.player[0].c_str(), playerCpu * 1000 / seconds,
+                    playerCpu > 0 ? diskCpu / playerCpu : 0.0, tune.goal, player.Running() ? "" : "  [player ended]");
+        PrintThreads(threads0, threads1, seconds);
+    }
+}
+
+// Follows the monitor recording as it grows and tells when a frame reached
+// it: the time of the first look that found it there, so at most a poll and
+// the recorder's 10 ms fragment late. The monitor may be quiet while nothing
+// plays, so no frame is dated by counting back from a later one.
+class Listener {
+public:
+    explicit Listener(const test::PulseServer& server)
+        : recorder_(server), path_(server.Folder() + "/monitor.raw") {
+        recorder_.WaitRecording();
+    }
+    const std::vector<int16_t>& Poll() {
+        if (!in_.is_open()) {
+            in_.open(path_, std::ios::binary);
+        }
+        in_.clear();
+        char buffer[65536];
+        while (in_.read(buffer, sizeof buffer) || in_.gcount() > 0) {
+            pending_.append(buffer, static_cast<std::size_t>(in_.gcount()));
+        }
+        const std::size_t whole = pending_.size() / 4 * 4;
+        const std::size_t at = samples_.size();
+        samples_.resize(at + whole / 2);
+        std::memcpy(samples_.data() + at, pending_.data(), whole);
+        pending_.erase(0, whole);
+        if (samples_.size() / 2 > lastFrames_) {
+            lastFrames_ = samples_.size() / 2;
+            arrivals_.push_back({Clock::now(), lastFrames_});
+        }
+        return samples_;
+    }
+    Clock::time_point When(std::size_t f) const {
+        for (const auto& [at, frames] : arrivals_) {
+            if (frames > f) {
+                return at;
+            }
+        }
+        return Clock::now();
+    }
+
+private:
+    test::MonitorRecorder recorder_;
+    std::string path_;
+    std::ifstream in_;
+    std::string pending_;
+    std::vector<int16_t> samples_;
+    std::vector<std::pair<Clock::time_point, std::size_t>> arrivals_;
+    std::size_t lastFrames_ = 0;
+};
+
+// The first frame from `from` on where the opening of `reference` (after
+// its leading silence) begins, or npos.
+std::size_t FindOpening(const std::vector<int16_t>& played, const std::vector<int16_t>& reference, std::size_t from) {
+    constexpr std::size_t kProbe = 512;
+    std::size_t start = 0;
+    while (start < reference.size() && reference[start] == 0) {
+        ++start;
+    }
+    start &= ~std::size_t{1};
+    for (std::size_t j = 2 * from; j + kProbe <= played.size(); j += 2) {
+        if (std::equal(reference.begin() + long(start), reference.begin() + long(start + kProbe), played.begin() + long(j))) {
+            return j / 2;
+        }
+    }
+    return std::string::npos;
+}
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+void Latency(test::Desktop& desk, test::PulseServer& server, int runs) {
+    const std::vector<int16_t> stream = test::DecodeStream("IDR_WISHYOU", 1);
+    const std::vector<int16_t> module = test::RenderModule("IDR_FELIZ", 1);
+    std::printf("latency at the sink's monitor over %d runs (ms)\n", runs);
+    Listener ear(server);
+    std::this_thread::sleep_for(2s);  // the recorder is running
+    for (int run = 0; run < 2 * runs; ++run) {
+        // Every other run without a window (SDL's dummy video driver): the
+        // program's own start-up, without the X server's and the window
+        // manager's share.
+        const std::string video = run % 2 == 0 ? "x11" : "dummy";
+        std::this_thread::sleep_for(500ms);  // the last run's tail has passed
+        std::size_t scanned = ear.Poll().size();
+        Disk disk(desk, server, video);
+        std::size_t first = std::string::npos;
+        for (int i = 0; i < 5000 && first == std::string::npos; ++i) {
+            const auto& s = ear.Poll();
+            for (; scanned < s.size() && first == std::string::npos; ++scanned) {
+                first = s[scanned] != 0 ? scanned / 2 : first;
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+        const double startup = first == std::string::npos ? -1.0 : Ms(ear.When(first) - disk.Started());
+        if (video == "dummy") {
+            std::printf("  run %d: start-up -> first sound %6.1f on SDL's dummy video driver\n", run + 1, startup);
+            continue;
+        }
+        if (!disk.FindWindow()) {
+            std::printf("  run %d: the window never showed\n", run + 1);
+            continue;
+        }
+        std::printf("  run %d: start-up -> first sound %6.1f on the desktop", run + 1, startup);
+        std::this_thread::sleep_for(500ms);  // the first paint has landed
+        disk.Click(6);  // from a known tune on: a SID tune first finishes its block
+        for (const auto& [button, reference] : {std::pair{5, &stream}, std::pair{6, &module}, std::pair{5, &stream}}) {
+            std::this_thread::sleep_for(1s);
+            const std::size_t from = ear.Poll().size() / 2;
+            const auto clicked = disk.Click(button);
+            std::size_t at = std::string::npos;
+            for (int i = 0; i < 2000 && at == std::string::npos; ++i) {
+                at = FindOpening(ear.Poll(), *reference, from);
+                std::this_thread::sleep_for(1ms);
+            }
+            std::printf("  click -> %s %6.1f", button == 5 ? "stream" : "module",
+                        at == std::string::npos ? -1.0 : Ms(ear.When(at) - clicked));
+        }
+        std::printf("\n");
+    }
+    std::printf("  goals: start-up < 150, click -> stream or module < 50\n");
+}
+
+// Follows the recording, from the frame where the tune begins, sample for
+// sample through the tune's direct decode played in a loop. Every time the
+// thread is lost (a gap, a skip, a wrong sample) counts once; it is picked
+// up again where the recording's next sound is found in the tune.
+int Losses(const std::vector<int16_t>& played, std::size_t begun, const std::vector<int16_t>& once) {
+    constexpr std::size_t kWindow = 1024;
+    std::size_t r = 0;
+    while (once[r] == 0) {
+        ++r;
+    }
+    r &= ~std::size_t{1};
+    int losses = 0;
+    for (std::size_t p = 2 * begun; p < played.size();) {
+        if (played[p] == once[r % once.size()]) {
+            ++p;
+            ++r;
+            continue;
+        }
+        ++losses;
+        p &= ~std::size_t{1};
+        while (p < played.size() && played[p] == 0 && played[p + 1] == 0) {
+            p += 2;  // a gap: silence where the tune should go on
+        }
+        if (p + kWindow > played.size()) {
+            break;
+        }
+        const auto at = std::search(once.begin(), once.end(), played.begin() + long(p), played.begin() + long(p + kWindow));
+        if (at == once.end()) {
+            p += 2;
+            continue;
+        }
+        r = std::size_t(at - once.begin());
+    }
+    return losses;
+}
+
+// Underruns of the server's streams so far: each one's end is logged.
+int ServerUnderruns(const test::PulseServer& server) {
+    const std::string log = server.Log();
+    int count = 0;
+    for (auto at = log.find("end of underrun"); at != std::string::npos; at = log.find("end of underrun", at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+void Soak(test::Desktop& desk, test::PulseServer& server, double seconds) {
+    std::atomic<bool> stop{false};
+    std::thread busy([&] {
+        while (!stop.load(std::memory_order_relaxed)) {
+        }
+    });
+    Listener ear(server);
+    Disk disk(desk, server);
+    disk.FindWindow();
+    std::this_thread::sleep_for(1s);
+    const std::size_t from = ear.Poll().size() / 2;
+    disk.Click(5);
+    std::this_thread::sleep_for(2s);  // past the start, which the server counts as one
+    const int underrunsBefore = ServerUnderruns(server);
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    const int underruns = ServerUnderruns(server) - underrunsBefore;
+    const auto played = ear.Poll();
+    stop = true;
+    busy.join();
+    const std::vector<int16_t> once = test::DecodeStream("IDR_WISHYOU", 200);  // one whole pass
+    const std::size_t begun = FindOpening(played, once, from);
+    std::printf("soak: the stream for %.0f s with the other core busy\n", seconds);
+    std::printf("  underruns at the server (the disk's stream and the recorder's): %d\n", underruns);
+    std::printf("  times the monitor recording lost the tune's thread: %d\n",
+                begun == std::string::npos ? -1 : Losses(played, begun, once));
+}
+
+}  // namespace
+}  // namespace yb::bench
+
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "cpu";
+    const double amount = argc > 2 ? std::atof(argv[2]) : 0;
+    unsetenv("SDL_AUDIODRIVER");  // SDL's own choice, as for every user
+    yb::test::Desktop desk;
+    yb::test::PulseServer server(mode == "soak");
+    if (!desk.Ok() || !server.Ok()) {
+        std::fprintf(stderr, "pulse_bench: could not start Xvfb, openbox or pulseaudio\n");
+        return 1;
+    }
+    if (mode == "cpu") {
+        yb::bench::Cpu(desk, server, amount > 0 ? amount : 20);
+    } else if (mode == "latency") {
+        yb::bench::Latency(desk, server, amount > 0 ? int(amount) : 5);
+    } else if (mode == "soak") {
+        yb::bench::Soak(desk, server, amount > 0 ? amount : 600);
+    } else {
+        std::fprintf(stderr, "usage: pulse_bench [cpu|latency|soak] [seconds or runs]\n");
+        return 2;
+    }
+    return 0;
+}

@@ -1,0 +1,224 @@
+// The device as a stream of the user's PulseAudio server (PipeWire answers
+// on the same protocol).
+//
+// The server asks for sound in requests of kRequestMs and holds kQueuedMs
+// ahead of the sink, so the stream's thread wakes a couple of dozen times a
+// second (requests and timing updates) and rides out a busy machine. At a
+// switch of tunes the queue is written over, from where the server reads,
+// with the first kQueuedMs of the new sound, so the switch is heard at once
+// however long the queue; only what the sink has already taken (its own
+// latency, some 20 ms) plays out.
+#include <pulse/pulseaudio.h>
+
+#include <cstring>
+#include <vector>
+
+#include "SoundDevice.h"
+
+namespace yb {
+namespace {
+
+constexpr pa_usec_t kQueuedMs = 200;   // sound the server holds ahead
+constexpr pa_usec_t kRequestMs = 80;   // sound asked for at a time
+// The server gives the sink (200 - 2 x 80) / 2 = 20 ms of it.
+constexpr std::size_t kFrameBytes = SoundOutput::kChannels * sizeof(int16_t);
+constexpr std::size_t kQueuedFrames = SoundOutput::kRate * kQueuedMs / 1000;
+
+class PulseDevice final : public SoundDevice {
+public:
+    PulseDevice();
+    ~PulseDevice() override;
+    // Connects to the server and opens the stream; false with the reason.
+    bool Open(std::string& why);
+
+    void Attach(SoundSource& source) override { Swap(&source, nullptr); }
+    void Detach(SoundSource& source) override { Swap(nullptr, &source); }
+    void Restart(SoundSource& source, const std::function<void()>& begin) override;
+    bool Lost() const override;
+
+private:
+    bool Connect(std::string& why);     // with the loop's lock held
+    bool OpenStream(std::string& why);  // with the loop's lock held
+    void Swap(SoundSource* to, SoundSource* from);
+    void Replace();  // with the loop's lock held
+    void Fill(int16_t* frames, std::size_t count);  // with the loop's lock held
+
+    // The loop's thread, with its lock held.
+    static void Signal(pa_context*, void* self);
+    static void SignalStream(pa_stream*, void* self);
+    static void Write(pa_stream* stream, size_t bytes, void* self);
+
+    pa_threaded_mainloop* loop_ = nullptr;
+    pa_context* context_ = nullptr;
+    pa_stream* stream_ = nullptr;
+    SoundSource* source_ = nullptr;  // under the loop's lock
+    std::vector<int16_t> replacement_ = std::vector<int16_t>(kQueuedFrames * SoundOutput::kChannels);
+};
+
+PulseDevice::PulseDevice() : loop_(pa_threaded_mainloop_new()) {}
+
+PulseDevice::~PulseDevice() {
+    if (loop_ == nullptr) {
+        return;
+    }
+    pa_threaded_mainloop_stop(loop_);
+    if (stream_ != nullptr) {
+        pa_stream_disconnect(stream_);
+        pa_stream_unref(stream_);
+    }
+    if (context_ != nullptr) {
+        pa_context_disconnect(context_);
+        pa_context_unref(context_);
+    }
+    pa_threaded_mainloop_free(loop_);
+}
+
+bool PulseDevice::Open(std::string& why) {
+    if (loop_ == nullptr || pa_threaded_mainloop_start(loop_) < 0) {
+        why = "PulseAudio: no main loop";
+        return false;
+    }
+    pa_threaded_mainloop_lock(loop_);
+    const bool ok = Connect(why) && OpenStream(why);
+    pa_threaded_mainloop_unlock(loop_);
+    return ok;
+}
+
+bool PulseDevice::Connect(std::string& why) {
+    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Yulebox");
+    if (context_ == nullptr) {
+        why = "PulseAudio: no context";
+        return false;
+    }
+    pa_context_set_state_callback(context_, Signal, this);
+    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOFLAGS, nullptr) >= 0) {
+        pa_context_state_t state;
+        while ((state = pa_context_get_state(context_)) != PA_CONTEXT_READY && PA_CONTEXT_IS_GOOD(state)) {
+            pa_threaded_mainloop_wait(loop_);
+        }
+        if (state == PA_CONTEXT_READY) {
+            return true;
+        }
+    }
+    why = std::string("PulseAudio: ") + pa_strerror(pa_context_errno(context_));
+    return false;
+}
+
+bool PulseDevice::OpenStream(std::string& why) {
+    const pa_sample_spec spec{PA_SAMPLE_S16NE, SoundOutput::kRate, SoundOutput::kChannels};
+    stream_ = pa_stream_new(context_, "Yulebox", &spec, nullptr);
+    if (stream_ == nullptr) {
+        why = std::string("PulseAudio: ") + pa_strerror(pa_context_errno(context_));
+        return false;
+    }
+    pa_stream_set_state_callback(stream_, SignalStream, this);
+    pa_stream_set_write_callback(stream_, Write, this);
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<uint32_t>(-1);
+    attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kQueuedMs * PA_USEC_PER_MSEC, &spec));
+    attr.prebuf = static_cast<uint32_t>(-1);
+    attr.minreq = static_cast<uint32_t>(pa_usec_to_bytes(kRequestMs * PA_USEC_PER_MSEC, &spec));
+    attr.fragsize = static_cast<uint32_t>(-1);
+    if (pa_stream_connect_playback(stream_, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) >= 0) {
+        pa_stream_state_t state;
+        while ((state = pa_stream_get_state(stream_)) != PA_STREAM_READY && PA_STREAM_IS_GOOD(state)) {
+            pa_threaded_mainloop_wait(loop_);
+        }
+        if (state == PA_STREAM_READY) {
+            return true;
+        }
+    }
+    why = std::string("PulseAudio: ") + pa_strerror(pa_context_errno(context_));
+    return false;
+}
+
+bool PulseDevice::Lost() const {
+    pa_threaded_mainloop_lock(loop_);
+    const bool lost = !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)) ||
+                      !PA_STREAM_IS_GOOD(pa_stream_get_state(stream_));
+    pa_threaded_mainloop_unlock(loop_);
+    return lost;
+}
+
+// Sets the source to `to` if it is `from`, or whatever it is when `from` is
+// null, and replaces the queued sound. The loop's thread holds the lock
+// around every pull: once we hold it, no pull runs.
+void PulseDevice::Swap(SoundSource* to, SoundSource* from) {
+    pa_threaded_mainloop_lock(loop_);
+    if (from == nullptr || source_ == from) {
+        source_ = to;
+        Replace();
+    }
+    pa_threaded_mainloop_unlock(loop_);
+}
+
+void PulseDevice::Restart(SoundSource& source, const std::function<void()>& begin) {
+    pa_threaded_mainloop_lock(loop_);
+    begin();
+    if (source_ == &source) {
+        Replace();
+    }
+    pa_threaded_mainloop_unlock(loop_);
+}
+
+// Writes a whole queue of the source's next sound where the server reads
+// now, over whatever it held: nothing of it is heard, and nothing of the
+// new sound lands behind the reading. A flush instead would leave the
+// stream empty until the new sound came, and the server would rewind the
+// sink for it.
+void PulseDevice::Replace() {
+    if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream_))) {
+        Fill(replacement_.data(), kQueuedFrames);
+        pa_stream_write(stream_, replacement_.data(), kQueuedFrames * kFrameBytes, nullptr, 0,
+                        PA_SEEK_RELATIVE_ON_READ);
+    }
+}
+
+void PulseDevice::Fill(int16_t* frames, std::size_t count) {
+    if (source_ != nullptr) {
+        source_->FillFrames(frames, count);
+    } else {
+        std::memset(frames, 0, count * kFrameBytes);
+    }
+}
+
+void PulseDevice::Signal(pa_context*, void* self) {
+    pa_threaded_mainloop_signal(static_cast<PulseDevice*>(self)->loop_, 0);
+}
+
+void PulseDevice::SignalStream(pa_stream*, void* self) {
+    pa_threaded_mainloop_signal(static_cast<PulseDevice*>(self)->loop_, 0);
+}
+
+// The server asks for `bytes` more: the source fills them in the server's
+// own memory, or silence while none is attached.
+void PulseDevice::Write(pa_stream* stream, size_t bytes, void* self) {
+    auto* device = static_cast<PulseDevice*>(self);
+    while (bytes >= kFrameBytes) {
+        void* data = nullptr;
+        size_t chunk = bytes;
+        if (pa_stream_begin_write(stream, &data, &chunk) < 0 || data == nullptr) {
+            return;
+        }
+        chunk -= chunk % kFrameBytes;
+        if (chunk == 0) {
+            pa_stream_cancel_write(stream);
+            return;
+        }
+        device->Fill(static_cast<int16_t*>(data), chunk / kFrameBytes);
+        pa_stream_write(stream, data, chunk, nullptr, 0, PA_SEEK_RELATIVE);
+        bytes -= chunk;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<SoundDevice> OpenPulseDevice(std::string& why) {
+    auto device = std::make_unique<PulseDevice>();
+    if (!device->Open(why)) {
+        return nullptr;
+    }
+    return device;
+}
+
+}  // namespace yb

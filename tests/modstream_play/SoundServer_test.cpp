@@ -1,0 +1,151 @@
+// The audio layer on a PulseAudio server of the test's own, with SDL left to
+// its own choice of driver as for every user: the recording of the server's
+// sink monitor is what a listener hears.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "Fixtures.h"
+#include "PulseServer.h"
+#include "assets/Resources.h"
+#include "playback/ModStreamPlayer.h"
+
+namespace yb::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Tune {
+    const char* resource;
+    bool module;
+};
+
+// The tune's opening as played on its own, decoded straight from its image.
+Frames Opening(const Tune& tune, std::size_t frames) {
+    const AudioImage image = FindResource(tune.resource);
+    const Bytes bytes(image.begin(), image.end());
+    Frames out = tune.module ? RenderModuleDirect(bytes, frames, true) : DecodeMp3Direct(bytes);
+    out.resize(std::min(out.size(), 2 * frames));
+    return out;
+}
+
+class SoundServerTest : public ::testing::Test {
+protected:
+    // The whole process becomes a client of the server for the suite.
+    static void SetUpTestSuite() {
+        server_ = new PulseServer();
+        for (const auto& [name, value] : server_->ClientEnv()) {
+            const char* old = std::getenv(name.c_str());
+            saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+            setenv(name.c_str(), value.c_str(), 1);
+        }
+        saved_.emplace_back("SDL_AUDIODRIVER", std::getenv("SDL_AUDIODRIVER") != nullptr
+                                                   ? std::optional<std::string>(std::getenv("SDL_AUDIODRIVER"))
+                                                   : std::nullopt);
+        unsetenv("SDL_AUDIODRIVER");
+    }
+    static void TearDownTestSuite() {
+        for (const auto& [name, value] : saved_) {
+            value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+        }
+        saved_.clear();
+        delete server_;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(server_->Ok()) << "could not start pulseaudio";
+        Record();
+    }
+    void Record() {
+        recorder_ = std::make_unique<MonitorRecorder>(*server_);
+        ASSERT_TRUE(recorder_->WaitRecording());
+    }
+
+    void Play(const Tune& tune) {
+        tune.module ? player_.PlayModule(tune.resource) : player_.PlayStream(tune.resource);
+    }
+
+    // Waits until the recording, from frame `from` on, holds `expected`
+    // sample for sample from its first sound: the tune from its first
+    // frame, with nothing of another tune in it.
+    ::testing::AssertionResult Heard(const Frames& expected, std::size_t from) const {
+        std::size_t lead = 0;
+        while (lead < expected.size() && expected[lead] == 0) {
+            ++lead;
+        }
+        lead &= ~std::size_t{1};
+        const auto giveUp = std::chrono::steady_clock::now() + 30s;
+        while (std::chrono::steady_clock::now() < giveUp) {
+            const Frames played = recorder_->Samples();
+            for (std::size_t at = 2 * from; at + expected.size() - lead <= played.size(); at += 2) {
+                if (played[at] != expected[lead]) {
+                    continue;
+                }
+                const auto differs =
+                    std::mismatch(expected.begin() + long(lead), expected.end(), played.begin() + long(at)).first;
+                const long same = differs - (expected.begin() + long(lead));
+                if (differs == expected.end()) {
+                    return ::testing::AssertionSuccess();
+                }
+                if (same > 1024) {
+                    return ::testing::AssertionFailure() << "differs " << same / 2 << " frames after the opening";
+                }
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+        return ::testing::AssertionFailure() << "the opening was never heard";
+    }
+
+    static PulseServer* server_;
+    static std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+    std::unique_ptr<MonitorRecorder> recorder_;
+    DeviceAudioLayer layer_;
+    ModStreamPlayer player_{layer_};
+};
+PulseServer* SoundServerTest::server_ = nullptr;
+std::vector<std::pair<std::string, std::optional<std::string>>> SoundServerTest::saved_;
+
+TEST_F(SoundServerTest, EverySwitchIsHeardFromTheNewTunesFirstFrameAlone) {
+    const Tune tunes[] = {{"IDR_WISHYOU", false}, {"IDR_FELIZ", true}};
+    const Frames openings[] = {Opening(tunes[0], 22050), Opening(tunes[1], 22050)};
+    for (int pass = 0; pass < 6; ++pass) {
+        const int n = pass % 2;
+        SCOPED_TRACE(tunes[n].resource);
+        player_.StopStream();
+        player_.StopModule();
+        const std::size_t from = recorder_->Frames();
+        Play(tunes[n]);
+        EXPECT_TRUE(Heard(openings[n], from));
+    }
+    player_.StopStream();
+    player_.StopModule();
+}
+
+TEST_F(SoundServerTest, ServerGoneAndBackTheNextStartPlays) {
+    const Tune stream{"IDR_WISHYOU", false};
+    const Frames opening = Opening(stream, 22050);
+    Play(stream);
+    ASSERT_TRUE(Heard(opening, 0));
+    recorder_.reset();
+    server_->Kill();
+    // Stopping and starting with no server returns, silent.
+    player_.StopStream();
+    Play(stream);
+    player_.StopStream();
+    ASSERT_TRUE(server_->Start());
+    Record();
+    const std::size_t from = recorder_->Frames();
+    Play(stream);
+    EXPECT_TRUE(Heard(opening, from));
+    player_.StopStream();
+}
+
+}  // namespace
+}  // namespace yb::test

@@ -1,0 +1,76 @@
+// A PulseAudio server of the test's own: a null sink paced in real time like
+// a sound card, reached through a socket in a temporary folder, and a
+// recorder of what was played to it (the sink's monitor).
+//
+// Nothing of the user's own sound set-up is used: the server's runtime and
+// state folders and HOME lie in the temporary folder, and clients are told
+// not to spawn a server of their own.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Desktop.h"
+
+namespace yb::test {
+
+class PulseServer {
+public:
+    static constexpr int kRate = 44100;  // the sink's rate; stereo, s16le
+
+    // Starts it; callers check Ok(). With `debugLog` the server logs what it
+    // does in detail (its underruns among it) to Log().
+    explicit PulseServer(bool debugLog = false);
+    ~PulseServer();
+    PulseServer(const PulseServer&) = delete;
+    PulseServer& operator=(const PulseServer&) = delete;
+
+    bool Ok() const { return ok_; }
+
+    // What a client needs to play through this server: PULSE_SERVER, no
+    // autospawn, and HOME holding an .asoundrc that routes ALSA's default
+    // device to the server.
+    std::map<std::string, std::string> ClientEnv() const;
+    std::string Folder() const { return folder_; }
+    std::string Log() const;
+
+    // Kills the server at once (SIGKILL), as a crash would; Start brings a
+    // fresh one up on the same socket.
+    void Kill();
+    bool Start();
+
+private:
+    bool WaitReady() const;
+
+    std::string folder_;
+    std::string socket_;
+    std::unique_ptr<Child> server_;
+    bool debugLog_ = false;
+    bool ok_ = false;
+};
+
+// Records the server's sink monitor as raw 44,100 Hz s16le stereo into a
+// file, from construction until destruction.
+class MonitorRecorder {
+public:
+    explicit MonitorRecorder(const PulseServer& server);
+    ~MonitorRecorder();
+    MonitorRecorder(const MonitorRecorder&) = delete;
+    MonitorRecorder& operator=(const MonitorRecorder&) = delete;
+
+    // Waits until the recorder delivers; it takes a moment to start.
+    bool WaitRecording() const;
+
+    // Interleaved left/right samples recorded so far.
+    std::vector<int16_t> Samples() const;
+    std::size_t Frames() const;
+
+private:
+    std::string path_;
+    std::unique_ptr<Child> recorder_;
+};
+
+}  // namespace yb::test
