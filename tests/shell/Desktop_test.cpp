@@ -256,7 +256,9 @@ TEST_F(OnTheDesktop, TheScrollerMovesLeftInWholeStepsOf8ShowingOnlyFontCells) {
     ScrollRow first;
     const auto end = std::chrono::steady_clock::now() + 20s;
     bool lit = false;
+    auto firstAsked = std::chrono::steady_clock::now();
     while (!lit && std::chrono::steady_clock::now() < end) {
+        firstAsked = std::chrono::steady_clock::now();
         first = ScrollerOnScreen(*desk_, g);
         for (int x = 0; x < 649 && !lit; ++x) {
             lit = !first.ColumnBlack(x);
@@ -264,11 +266,20 @@ TEST_F(OnTheDesktop, TheScrollerMovesLeftInWholeStepsOf8ShowingOnlyFontCells) {
     }
     ASSERT_TRUE(lit) << "the scroller never drew";
     EXPECT_TRUE(WholeCellsAreFontCells(first, font));
-    // Take the row again until it has moved; it never moves right.
+    // Take the row again until it has moved; it never moves right. Two
+    // looks more than 3 s apart (a busy machine) may be more than 488 px
+    // apart, past what ShiftLeft can match: such a pair starts afresh.
     int moved = 0;
-    while (moved == 0 && std::chrono::steady_clock::now() < end) {
+    const auto moveEnd = std::chrono::steady_clock::now() + 30s;
+    while (moved == 0 && std::chrono::steady_clock::now() < moveEnd) {
+        const auto asked = std::chrono::steady_clock::now();
         const ScrollRow next = ScrollerOnScreen(*desk_, g);
         EXPECT_TRUE(WholeCellsAreFontCells(next, font));
+        if (std::chrono::steady_clock::now() - firstAsked > 3s) {
+            first = next;
+            firstAsked = asked;
+            continue;
+        }
         moved = ShiftLeft(first, next);
         ASSERT_GE(moved, 0) << "the row changed other than by a move to the left";
     }
