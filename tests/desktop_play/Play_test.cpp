@@ -70,8 +70,10 @@ std::vector<int16_t> WithoutGaps(const std::vector<int16_t>& capture) {
             i += run;
             continue;
         }
-        out.insert(out.end(), capture.begin() + static_cast<long>(i), capture.begin() + static_cast<long>(i + run + 1));
-        i += run + 1;
+        // The short run and the sample after it, if the capture goes on.
+        const size_t end = std::min(i + run + 1, capture.size());
+        out.insert(out.end(), capture.begin() + static_cast<long>(i), capture.begin() + static_cast<long>(end));
+        i = end;
     }
     return out;
 }

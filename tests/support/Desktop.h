@@ -28,8 +28,9 @@ struct Screenshot {
 class Child {
 public:
     // The child's standard output and error go to `log`, if one is named.
+    // It inherits the test's environment less `unset`, plus `env`.
     Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-          const std::string& log = {});
+          const std::string& log = {}, const std::vector<std::string>& unset = {});
     ~Child();
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
