@@ -142,8 +142,9 @@ void SidPlayer::Play() {
 // waiting out the time the block would have played keeps the loop at real
 // time rather than spinning on a core. A stop request ends the wait.
 void SidPlayer::WaitOutBlock() {
-    const uint64_t bytesPerSecond = uint64_t{format.sampleRate} * format.channels * (format.precision / 8);
-    const auto block = std::chrono::microseconds(uint64_t{format.blockSize} * 1000000 / std::max<uint64_t>(bytesPerSecond, 1));
+    const uint64_t bytesPerSecond =
+        std::max<uint64_t>(uint64_t{format.sampleRate} * format.channels * (format.precision / 8), 1);
+    const auto block = std::chrono::microseconds(uint64_t{format.blockSize} * 1000000 / bytesPerSecond);
     std::unique_lock<std::mutex> hold(stateLock_);
     stateChanged_.wait_for(hold, block, [this] { return stopRequested.load(std::memory_order_acquire); });
 }
