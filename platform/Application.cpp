@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include "Form.h"
 #include "Graphics.h"
@@ -108,6 +109,15 @@ void TApplication::Initialize() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A music disk has no business keeping the screen saver away.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Only a window on the user's desktop will do: left to itself, SDL
+    // falls back to its offscreen driver when there is no display, and the
+    // disk would play on with no window. The window's shape needs X, so
+    // that is x11 (XWayland included). A driver the user names in
+    // SDL_VIDEODRIVER is taken as asked.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked == nullptr || *asked == '\0') {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         throw Exception(std::string("Cannot open the display: ") + SDL_GetError());
     }
@@ -212,9 +222,8 @@ void TApplication::FireDueTimers() {
 
 void TApplication::ShowException(const std::string& message) const {
     std::fprintf(stderr, "%s: %s\n", Title.c_str(), message.c_str());
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-        return;
-    }
+    // SDL tries its message boxes without its video part too (X, or a
+    // Wayland helper); with no display at all this fails at once.
     SDL_Window* parent = nullptr;
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, Title.c_str(), message.c_str(), parent);
 }

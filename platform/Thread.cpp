@@ -1,5 +1,6 @@
 #include "Thread.h"
 
+#include <SDL.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -9,6 +10,8 @@
 #include "UiThread.h"
 
 namespace yb {
+
+void ReleaseThreadData() { SDL_TLSCleanup(); }
 
 TThread::~TThread() { TerminateAndWait(); }
 
@@ -39,6 +42,7 @@ void TThread::Run() {
         std::lock_guard<std::mutex> hold(priorityLock_);
         kernelId_ = 0;
     }
+    ReleaseThreadData();
     finished_.store(true, std::memory_order_release);
     ui::WakeUiWaiters();
 }

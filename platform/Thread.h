@@ -16,6 +16,12 @@
 
 namespace yb {
 
+// Gives back what the libraries under the platform keep for the calling
+// thread: SDL keeps an error text for every thread that calls into it, and
+// frees it by itself only for threads that it made. TThread's body does this
+// as it ends; a plain std::thread that used the platform calls it last.
+void ReleaseThreadData();
+
 enum class TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
 
 class TThread {

@@ -2,6 +2,9 @@
 
 #include <sidplay/builders/resid.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include "Audio_MMSystem.h"
 
 namespace yb {
@@ -44,8 +47,11 @@ void SidPlayer::StartSong(const std::string& name, uint32_t seconds) {
 }
 
 void SidPlayer::RequestStop() {
-    std::lock_guard<std::mutex> hold(stateLock_);
-    stopRequested.store(true, std::memory_order_release);
+    {
+        std::lock_guard<std::mutex> hold(stateLock_);
+        stopRequested.store(true, std::memory_order_release);
+    }
+    stateChanged_.notify_all();
 }
 
 bool SidPlayer::IsPlaying() {
@@ -72,6 +78,7 @@ void SidPlayer::Suspend() {
     suspended_ = true;
     if (!idle.load(std::memory_order_acquire)) {
         stopRequested.store(true, std::memory_order_release);
+        stateChanged_.notify_all();
         stateChanged_.wait(hold, [this] { return idle.load(std::memory_order_acquire); });
     }
 }
@@ -121,12 +128,25 @@ void SidPlayer::Play() {
     // Each pass renders a quarter of a second; Write holds it to real time.
     while (!stopRequested.load(std::memory_order_acquire)) {
         engine.play(driver->currentBlock, format.blockSize);
-        driver->Write();
+        if (driver->Write() == nullptr) {
+            WaitOutBlock();
+        }
         if (engine.time() >= endTime.load(std::memory_order_relaxed)) {
             timeReached.store(true, std::memory_order_release);
         }
     }
     EndPlayback();
+}
+
+// A failed Write returns at once and the loop goes on into the same block;
+// waiting out the time the block would have played keeps the loop at real
+// time rather than spinning on a core. A stop request ends the wait.
+void SidPlayer::WaitOutBlock() {
+    const uint64_t bytesPerSecond =
+        std::max<uint64_t>(uint64_t{format.sampleRate} * format.channels * (format.precision / 8), 1);
+    const auto block = std::chrono::microseconds(uint64_t{format.blockSize} * 1000000 / bytesPerSecond);
+    std::unique_lock<std::mutex> hold(stateLock_);
+    stateChanged_.wait_for(hold, block, [this] { return stopRequested.load(std::memory_order_acquire); });
 }
 
 // 44,100 Hz, 16-bit signed little-endian mono on one reSID 6581, PAL; the

@@ -73,6 +73,7 @@ private:
     void Play();
     sid2_config_t Configure();
     void LoadTune();
+    void WaitOutBlock();
     void EndPlayback();
 
     SidTune tune;

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs what is needed, builds everything and runs every test, then runs
-# the tests of the threaded parts again under ThreadSanitizer.
+# the tests of the threaded parts again under ThreadSanitizer, and the whole
+# suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 # Needs no display and no sound card: the tests start their own X server,
 # window manager and PulseAudio server, and play through SDL's dummy and
 # disk audio drivers and through that server.
@@ -17,3 +18,10 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYB_TSAN=ON -DYB_BEN
 cmake --build build-tsan -j"$jobs" --target sidplayer_tests wave_tests selection_tests platform_tests modstream_play_tests effects_tests
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/../scripts/tsan.supp" ctest --output-on-failure --timeout 900 -j2 \
     -L '^(sidplayer|wave|selection|platform|playback|effects)$')
+
+# Leaks that are the libraries' own, not ours, are listed in tests/lsan.supp.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYB_ASAN=ON -DYB_BENCH=OFF
+cmake --build build-asan -j"$jobs"
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    LSAN_OPTIONS="suppressions=$PWD/../tests/lsan.supp:print_suppressions=0" \
+    ctest --output-on-failure --timeout 900 -j2)

@@ -8,8 +8,9 @@
 int main(int, char**) {
     yb::TApplication application;
     try {
-        application.Initialize();
+        // Titled first, so that a failed start-up is reported under it.
         application.Title = "Kvarlo - Yulebox 2004";
+        application.Initialize();
         application.SetMainForm(std::make_unique<yb::TYulebox>());
         application.Run();
     } catch (const std::exception& e) {

@@ -32,7 +32,11 @@ std::vector<int16_t> ReadCapture(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<int16_t> samples(bytes.size() / 2);
-    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    // An output just reopened leaves the file empty, and memcpy must not
+    // see the null data pointers of two empty vectors.
+    if (!samples.empty()) {
+        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    }
     return samples;
 }
 
@@ -73,8 +77,10 @@ std::vector<int16_t> WithoutGaps(const std::vector<int16_t>& capture) {
             i += run;
             continue;
         }
-        out.insert(out.end(), capture.begin() + static_cast<long>(i), capture.begin() + static_cast<long>(i + run + 1));
-        i += run + 1;
+        // The short run and the sample after it, if the capture goes on.
+        const size_t end = std::min(i + run + 1, capture.size());
+        out.insert(out.end(), capture.begin() + static_cast<long>(i), capture.begin() + static_cast<long>(end));
+        i = end;
     }
     return out;
 }

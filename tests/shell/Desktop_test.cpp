@@ -2,6 +2,7 @@
 // person would: look at it, drag it, click it.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -325,9 +326,27 @@ TEST(WithoutAWindowManager, TheProgramMovesTheWindowItself) {
     EXPECT_EQ(settled().x, after.x) << "not from a song button";
 }
 
-TEST(StartUp, WithoutADisplayFailsWithStatusOne) {
-    test::Child app({YULEBOX_EXE}, {{"DISPLAY", ":31999"}, {"SDL_VIDEODRIVER", "x11"}});
-    EXPECT_EQ(app.WaitExit(20s), 1);
+// Started as a user would start it where there is no display: no SDL
+// setting of the tests' own, and no display, or one that nobody serves.
+// SDL must not fall back to a window nobody sees with the music playing.
+TEST(StartUp, WithoutADisplayFailsWithStatusOneAndSaysWhy) {
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> env;
+    };
+    const Case cases[] = {
+        {"no DISPLAY", {}},
+        {"a DISPLAY nobody serves", {{"DISPLAY", ":31999"}}},
+        {"x11 asked for, nobody serving", {{"DISPLAY", ":31999"}, {"SDL_VIDEODRIVER", "x11"}}},
+    };
+    const std::vector<std::string> users{"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string log = testing::TempDir() + "yulebox-nodisplay.log";
+        test::Child app({YULEBOX_EXE}, c.env, log, users);
+        EXPECT_EQ(app.WaitExit(20s), 1);
+        EXPECT_EQ(app.Log().rfind("Kvarlo - Yulebox 2004: ", 0), 0u) << app.Log();
+    }
 }
 
 }  // namespace

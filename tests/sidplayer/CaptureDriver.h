@@ -18,6 +18,7 @@ namespace yb::test {
 struct CaptureLog {
     // Set before the player runs.
     bool failOpen = false;
+    bool failWrites = false;  // every Write fails at once, keeping its block
     int holdAtWrite = 0;  // Write number n (from 1) waits for Release(); 0: none
     std::function<void()> onOpen;            // player thread, after Open
     std::function<void(int writes)> onWrite;  // player thread, after a Write is recorded
@@ -82,6 +83,11 @@ public:
         int writes = 0;
         {
             std::lock_guard<std::mutex> hold(log_->lock);
+            if (log_->failWrites) {
+                ++log_->writes;
+                log_->changed.notify_all();
+                return nullptr;
+            }
             log_->bytes.insert(log_->bytes.end(), ring_[index_].begin(), ring_[index_].end());
             writes = ++log_->writes;
             log_->changed.notify_all();

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 #include <vector>
 
 #include "CaptureDriver.h"
@@ -192,6 +194,29 @@ TEST_F(SidPlayerTest, FailedPlaybackEndsSilentlyAndTheNextOnePlays) {
         EXPECT_EQ(log->writes, writesBefore + 2);
     }
     EXPECT_EQ(log->made, 1);
+}
+
+// An output that fails every Write at once: the playback goes on, but at
+// the pace of the sound it would have made, not as fast as a core can
+// render. Real time is four blocks a second; a spinning loop makes dozens.
+TEST_F(SidPlayerTest, FailingWritesKeepThePlaybackAtRealTime) {
+    const auto writesSoFar = [&] {
+        std::lock_guard<std::mutex> hold(log->lock);
+        return log->writes;
+    };
+    log->failWrites = true;
+    StartSong(kTestTune);
+    ASSERT_TRUE(log->Await([&] { return log->writes > 0; }));
+    const auto from = std::chrono::steady_clock::now();
+    const int writesFrom = writesSoFar();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const int writes = writesSoFar() - writesFrom;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+
+    EXPECT_TRUE(player->IsPlaying()) << "a failed Write does not end the playback";
+    EXPECT_LE(writes, 2 * 4 * seconds + 2) << "in " << seconds << " s";
+    StopSong();
+    EXPECT_EQ(log->closes, 1);
 }
 
 TEST_F(SidPlayerTest, TimeReachedRisesPastTheLengthWhileTheTunePlaysOn) {

@@ -28,7 +28,8 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
     return out;
 }
 
-std::vector<std::string> MergedEnv(const std::map<std::string, std::string>& extra) {
+std::vector<std::string> MergedEnv(const std::map<std::string, std::string>& extra,
+                                   const std::vector<std::string>& unset) {
     std::map<std::string, std::string> all;
     for (char** e = environ; *e != nullptr; ++e) {
         std::string kv(*e);
@@ -36,6 +37,9 @@ std::vector<std::string> MergedEnv(const std::map<std::string, std::string>& ext
         if (eq != std::string::npos) {
             all[kv.substr(0, eq)] = kv.substr(eq + 1);
         }
+    }
+    for (const auto& k : unset) {
+        all.erase(k);
     }
     for (const auto& [k, v] : extra) {
         all[k] = v;
@@ -47,10 +51,13 @@ std::vector<std::string> MergedEnv(const std::map<std::string, std::string>& ext
     return out;
 }
 
+// Every program the harness starts dies with the test process, so that no
+// X server, window manager or disk outlives a test that crashed.
 pid_t Spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-            posix_spawn_file_actions_t* actions) {
-    std::vector<std::string> args = argv;
-    std::vector<std::string> envs = MergedEnv(env);
+            posix_spawn_file_actions_t* actions, const std::vector<std::string>& unset = {}) {
+    std::vector<std::string> args{YB_DIE_WITH_PARENT, std::to_string(getpid())};
+    args.insert(args.end(), argv.begin(), argv.end());
+    std::vector<std::string> envs = MergedEnv(env, unset);
     auto argp = Pointers(args);
     auto envp = Pointers(envs);
     pid_t pid = -1;
@@ -83,17 +90,17 @@ Rgb Screenshot::At(int x, int y) const {
 }
 
 Child::Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-             const std::string& log)
+             const std::string& log, const std::vector<std::string>& unset)
     : log_(log) {
     if (log_.empty()) {
-        pid_ = Spawn(argv, env, nullptr);
+        pid_ = Spawn(argv, env, nullptr, unset);
         return;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_ = Spawn(argv, env, &actions);
+    pid_ = Spawn(argv, env, &actions, unset);
     posix_spawn_file_actions_destroy(&actions);
 }
 

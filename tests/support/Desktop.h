@@ -24,12 +24,15 @@ struct Screenshot {
     Rgb At(int x, int y) const;
 };
 
-// A program started with posix_spawn; killed if still running at the end.
+// A program started with posix_spawn; killed if still running at the end,
+// and killed too when the thread that started it ends (start children
+// from the test's main thread), so that none outlives a crashed test.
 class Child {
 public:
     // The child's standard output and error go to `log`, if one is named.
+    // It inherits the test's environment less `unset`, plus `env`.
     Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-          const std::string& log = {});
+          const std::string& log = {}, const std::vector<std::string>& unset = {});
     ~Child();
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;

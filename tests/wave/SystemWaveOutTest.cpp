@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "playback/Audio_MMSystem.h"
+#include "platform/Thread.h"
 #include "Formats.h"
 
 namespace yb::test {
@@ -46,7 +47,10 @@ private:
 // not returned within a minute: a guard against hangs, not a timing check.
 template <class Body>
 void WithinAMinute(Body body) {
-    auto done = std::async(std::launch::async, body);
+    auto done = std::async(std::launch::async, [&body] {
+        body();
+        ReleaseThreadData();
+    });
     if (done.wait_for(std::chrono::minutes(1)) != std::future_status::ready) {
         ADD_FAILURE() << "hung";
         std::abort();
