@@ -209,12 +209,17 @@ TEST_F(Procession, OrnamentsLightOneAtATimeKula2Kula3Kula1) {
         }
         ASSERT_TRUE(found) << pictures[i];
     }
-    // The ornaments lit, in the order they lit (1 to 3), and when.
-    std::vector<int> order;
-    std::vector<Clock::time_point> when;
-    int last = -1;
-    const auto deadline = Clock::now() + 25s;
-    while (order.size() < 7 && Clock::now() < deadline) {
+    // Which ornament shows (1 to 3, 0 for none) at each look. Each lights
+    // for 700 ms, so from one lit ornament to the next no other can have
+    // lit unseen while the looks between them came less than 600 ms apart;
+    // only such pairs are judged, as a busy machine may look more slowly.
+    const auto deadline = Clock::now() + 60s;
+    int judged = 0;
+    int lastLit = 0;
+    Clock::time_point lastLook{};
+    bool unbroken = false;  // no long gap since the last lit ornament
+    bool opening = true;
+    while (judged < 4 && Clock::now() < deadline) {
         // Only the part with the ornaments, to look often.
         const auto shot = Shot(56, 174, 298, 186);
         const auto at = Clock::now();
@@ -227,32 +232,26 @@ TEST_F(Procession, OrnamentsLightOneAtATimeKula2Kula3Kula1) {
                 ++count;
             }
         }
-        if (count == 3 && order.empty()) {
+        if (count == 3 && opening) {
             continue;  // as the window opens, before the first tick
         }
+        opening = false;
         ASSERT_LE(count, 1) << "ornaments lit at once";
-        if (lit != last) {
-            order.push_back(lit);
-            when.push_back(at);
-            last = lit;
+        unbroken = unbroken && at - lastLook < 600ms;
+        lastLook = at;
+        if (lit == 0 || lit == lastLit) {
+            continue;
         }
-    }
-    // Leave out the state at the start, which may be caught half-way.
-    std::vector<int> seen;
-    for (size_t i = 1; i < order.size(); ++i) {
-        if (order[i] != 0) {
-            seen.push_back(order[i]);
+        if (unbroken && lastLit != 0) {
+            const int next[] = {0, 2, 3, 1};  // after Kula1 comes Kula2, and so on
+            EXPECT_EQ(lit, next[lastLit]) << "after Kula" << lastLit;
+            ++judged;
         }
-        if (i + 1 < order.size()) {
-            const std::string what = order[i] == 0 ? "none lit" : "Kula" + std::to_string(order[i]) + " lit";
-            std::printf("%s for %.0f ms\n", what.c_str(), Ms(when[i + 1] - when[i]));
-        }
+        std::printf("Kula%d lit after Kula%d%s\n", lit, lastLit, unbroken ? "" : " (not judged)");
+        lastLit = lit;
+        unbroken = true;
     }
-    ASSERT_GE(seen.size(), 4u) << "too few changes seen";
-    const int next[] = {0, 2, 3, 1};  // after Kula1 comes Kula2, and so on
-    for (size_t i = 1; i < seen.size(); ++i) {
-        EXPECT_EQ(seen[i], next[seen[i - 1]]) << "change " << i;
-    }
+    EXPECT_GE(judged, 2) << "too few changes seen from close enough looks";
 }
 
 TEST_F(Procession, AClickOnAWalkerReachesTheWindowAndBesideItTheDesktop) {
