@@ -176,15 +176,50 @@ bool Desktop::Start(bool windowManager) {
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     wm_ = Spawn({"openbox", "--sm-disable"}, Env(), &actions);
     posix_spawn_file_actions_destroy(&actions);
-    // The window manager is ready once it has claimed the root window.
+    // openbox has claimed the root window once it names its check window.
     const auto end = std::chrono::steady_clock::now() + 20s;
     while (std::chrono::steady_clock::now() < end) {
         if (Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos) {
-            return true;
+            return WindowManagerRunning(end);
         }
         std::this_thread::sleep_for(50ms);
     }
     return false;
+}
+
+// openbox names its check window early in its start-up, before its event
+// loop runs. A map request that reaches it in between is left waiting for
+// the next event openbox gets; without one the window never shows, and the
+// program hangs in its show, waiting for the map. Only the running loop
+// answers a request for one desktop more (and then for the old count), so
+// the answer proves it running. The request goes again on every try: each
+// is an event, so a request stranded like that map is taken up by the next.
+bool Desktop::WindowManagerRunning(std::chrono::steady_clock::time_point end) const {
+    int count = DesktopCount();
+    while (count <= 0) {
+        if (std::chrono::steady_clock::now() >= end) {
+            return false;
+        }
+        std::this_thread::sleep_for(50ms);
+        count = DesktopCount();
+    }
+    for (const int wanted : {count + 1, count}) {
+        while (DesktopCount() != wanted) {
+            if (std::chrono::steady_clock::now() >= end) {
+                return false;
+            }
+            Run({"xdotool", "set_num_desktops", std::to_string(wanted)});
+            std::this_thread::sleep_for(50ms);
+        }
+    }
+    return true;
+}
+
+int Desktop::DesktopCount() const {
+    std::istringstream out(Run({"xdotool", "get_num_desktops"}));
+    int count = 0;
+    out >> count;
+    return count;
 }
 
 void Desktop::StopAll() {

@@ -78,6 +78,8 @@ public:
 
 private:
     bool Start(bool windowManager);
+    bool WindowManagerRunning(std::chrono::steady_clock::time_point end) const;
+    int DesktopCount() const;
     void StopAll();
 
     int display_ = -1;
