@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "InProcessWindow.h"
 #include "effects/Scroller.h"
 #include "platform/Application.h"
 #include "platform/Form.h"
@@ -24,18 +25,8 @@ TColor FontPixel(int cell, int column, int row) {
                   static_cast<uint8_t>(128 + 4 * row)};
 }
 
-class ScrollerTicks : public testing::Test {
+class ScrollerTicks : public test::InProcessWindow {
 protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        app_ = new TApplication;
-        app_->Initialize();
-    }
-    static void TearDownTestSuite() {
-        delete app_;
-        app_ = nullptr;
-    }
-
     void SetUp() override {
         form_ = std::make_unique<TForm>(0, 0, 660, 48);
         box_ = form_->Make<TPaintBox>("ScrollYta");
@@ -93,7 +84,6 @@ protected:
         }
     }
 
-    static TApplication* app_;
     std::unique_ptr<TForm> form_;
     TPaintBox* box_ = nullptr;
     TBitmap font_;
@@ -103,7 +93,6 @@ protected:
     size_t pos_ = 1;
     bool dirty_ = true;
 };
-TApplication* ScrollerTicks::app_ = nullptr;
 
 TEST_F(ScrollerTicks, TheFirstTickShowsOnlyTheFirstCharacterAtTheRightEdgeShiftedBy8) {
     Use({'A', 'B', 'C'});

@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 
+#include "InProcessWindow.h"
 #include "Yulebox.h"
 #include "platform/Application.h"
 
@@ -23,18 +24,8 @@ constexpr TColor kFrame3{0, 0, 200};
 constexpr TColor kSled{200, 200, 0};
 constexpr TColor kHead{0, 200, 200};
 
-class Band : public testing::Test {
+class Band : public test::InProcessWindow {
 protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        app_ = new TApplication;
-        app_->Initialize();
-    }
-    static void TearDownTestSuite() {
-        delete app_;
-        app_ = nullptr;
-    }
-
     // Stand-ins of the sprites' sizes, solid but for the key colour in
     // their pixel (0, 0), which the loader makes their transparent colour.
     static std::unique_ptr<TBitmap> Marker(int width, int height, TColor colour) {
@@ -84,10 +75,8 @@ protected:
 
     void Tick() { form_.AnimerarTimer(form_.Animerar); }
 
-    static TApplication* app_;
     TYulebox form_;
 };
-TApplication* Band::app_ = nullptr;
 
 struct PlaceCase {
     const char* what;

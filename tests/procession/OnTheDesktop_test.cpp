@@ -46,22 +46,7 @@ protected:
     // A part of the window's area of the screen, in client coordinates;
     // by default all of it.
     test::Screenshot Shot(int left = 0, int top = 0, int width = 658, int height = 655) const {
-        std::ostringstream crop;
-        crop << width << "x" << height << "+" << where_.x + left << "+" << where_.y + top;
-        const std::string ppm =
-            desk_->Run({"import", "-window", "root", "-crop", crop.str(), "+repage", "-depth", "8", "ppm:-"});
-        test::Screenshot shot;
-        std::istringstream in(ppm);
-        std::string magic;
-        int maxval = 0;
-        in >> magic >> shot.width >> shot.height >> maxval;
-        in.get();
-        if (magic != "P6" || maxval != 255) {
-            return {};
-        }
-        shot.rgb.resize(static_cast<size_t>(shot.width) * static_cast<size_t>(shot.height) * 3);
-        in.read(reinterpret_cast<char*>(shot.rgb.data()), static_cast<std::streamsize>(shot.rgb.size()));
-        return shot;
+        return desk_->Shot(where_.x + left, where_.y + top, width, height);
     }
 
     // The leftmost column right of the snowman where a walker's cap or

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "InProcessWindow.h"
 #include "Resources.h"
 #include "Yulebox.h"
 #include "platform/Application.h"
@@ -11,18 +12,8 @@
 namespace yb {
 namespace {
 
-class Ornaments : public testing::Test {
+class Ornaments : public test::InProcessWindow {
 protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        app_ = new TApplication;
-        app_->Initialize();
-    }
-    static void TearDownTestSuite() {
-        delete app_;
-        app_ = nullptr;
-    }
-
     void SetUp() override {
         background_.LoadFromMemory(FindResource("TYULEBOX_BACKGROUND"));
         kulor_[0] = form_.Kula1;
@@ -48,12 +39,10 @@ protected:
 
     void Tick() { form_.AnimerarTimer(form_.Animerar); }
 
-    static TApplication* app_;
     TYulebox form_;
     TBitmap background_;
     TImage* kulor_[3] = {};
 };
-TApplication* Ornaments::app_ = nullptr;
 
 // Which ornament each step lights: 0 none, else 1 to 3 for Kula1 to Kula3.
 int LitAt(int step) {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "Audio_MMSystem.h"
+#include "InProcessWindow.h"
 #include "SongTable.h"
 #include "Yulebox.h"
 #include "platform/Application.h"
@@ -98,17 +99,11 @@ private:
     DeviceAudioLayer inner_;
 };
 
-class Selection : public testing::Test {
+class Selection : public test::InProcessWindow {
 protected:
     static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        app_ = new TApplication;
-        app_->Initialize();
-    }
-    static void TearDownTestSuite() {
-        delete app_;
-        app_ = nullptr;
+        InProcessWindow::SetUpTestSuite();
     }
 
     void SetUp() override {
@@ -148,11 +143,9 @@ protected:
         EXPECT_EQ(out_.layerOpen > 0, row != nullptr && kind != SongKind::Sid);
     }
 
-    static TApplication* app_;
     Outputs out_;
     std::unique_ptr<TYulebox> form_;
 };
-TApplication* Selection::app_ = nullptr;
 
 struct Switch {
     const char* name;

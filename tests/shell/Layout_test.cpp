@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "InProcessWindow.h"
 #include "ScrollMessage.h"
 #include "Yulebox.h"
 #include "platform/Application.h"
@@ -11,20 +12,9 @@
 namespace yb {
 namespace {
 
-class Window : public testing::Test {
+class Window : public test::InProcessWindow {
 protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        app_ = new TApplication;
-        app_->Initialize();
-    }
-    static void TearDownTestSuite() {
-        delete app_;
-        app_ = nullptr;
-    }
-    static TApplication* app_;
 };
-TApplication* Window::app_ = nullptr;
 
 struct Row {
     const char* name;

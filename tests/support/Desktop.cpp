@@ -296,9 +296,16 @@ Desktop::Geometry Desktop::WindowGeometry(const std::string& id) const {
     return g;
 }
 
-Screenshot Desktop::Shot() const {
-    // ImageMagick's import reads the root window; P6 is easy to parse.
-    const std::string ppm = Run({"import", "-window", "root", "-depth", "8", "ppm:-"});
+Screenshot Desktop::Shot() const { return FromPpm(Run({"import", "-window", "root", "-depth", "8", "ppm:-"})); }
+
+Screenshot Desktop::Shot(int left, int top, int width, int height) const {
+    std::ostringstream crop;
+    crop << width << "x" << height << "+" << left << "+" << top;
+    return FromPpm(Run({"import", "-window", "root", "-crop", crop.str(), "+repage", "-depth", "8", "ppm:-"}));
+}
+
+// ImageMagick's import reads the root window; P6 is easy to parse.
+Screenshot Desktop::FromPpm(const std::string& ppm) {
     Screenshot shot;
     std::istringstream in(ppm);
     std::string magic;

@@ -68,6 +68,8 @@ public:
     };
     Geometry WindowGeometry(const std::string& id) const;
     Screenshot Shot() const;
+    // Only the given part of the screen, to look more often.
+    Screenshot Shot(int left, int top, int width, int height) const;
 
     void MoveMouse(int x, int y) const;
     void Press(int button) const;
@@ -77,6 +79,7 @@ public:
     void Drag(int fromX, int fromY, int toX, int toY, int button = 1) const;
 
 private:
+    static Screenshot FromPpm(const std::string& ppm);
     bool Start(bool windowManager);
     bool WindowManagerRunning(std::chrono::steady_clock::time_point end) const;
     int DesktopCount() const;
