@@ -105,8 +105,8 @@ bool PulseDevice::Connect(std::string& why) {
 }
 
 bool PulseDevice::OpenStream(std::string& why) {
-    const pa_sample_spec spec{PA_SAMPLE_S16NE, SoundOutput::kRate, SoundOutput::kChannels};
-    stream_ = pa_stream_new(context_, "Yulebox", &spec, nullptr);
+    const pa_sample_spec format{PA_SAMPLE_S16NE, SoundOutput::kRate, SoundOutput::kChannels};
+    stream_ = pa_stream_new(context_, "Yulebox", &format, nullptr);
     if (stream_ == nullptr) {
         why = std::string("PulseAudio: ") + pa_strerror(pa_context_errno(context_));
         return false;
@@ -115,9 +115,9 @@ bool PulseDevice::OpenStream(std::string& why) {
     pa_stream_set_write_callback(stream_, Write, this);
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<uint32_t>(-1);
-    attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kQueuedMs * PA_USEC_PER_MSEC, &spec));
+    attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kQueuedMs * PA_USEC_PER_MSEC, &format));
     attr.prebuf = static_cast<uint32_t>(-1);
-    attr.minreq = static_cast<uint32_t>(pa_usec_to_bytes(kRequestMs * PA_USEC_PER_MSEC, &spec));
+    attr.minreq = static_cast<uint32_t>(pa_usec_to_bytes(kRequestMs * PA_USEC_PER_MSEC, &format));
     attr.fragsize = static_cast<uint32_t>(-1);
     if (pa_stream_connect_playback(stream_, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) >= 0) {
         pa_stream_state_t state;
