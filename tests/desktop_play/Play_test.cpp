@@ -3,6 +3,7 @@
 // its own tune.
 #include <gtest/gtest.h>
 
+#include <sidplay/sid2types.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -266,10 +267,23 @@ protected:
         return ::testing::AssertionFailure() << song.caption << " never sounded (" << capture.size() << " samples)";
     }
 
+    // How closely the capture follows `song` at the power-on delay that
+    // suits it best. The disk's delay is drawn at random, and a few delays
+    // change how the first notes speak (an envelope that misses its gate,
+    // say), which then shifts the loudness curve for seconds; so the
+    // reference is tried at delays 128 cycles apart until one fits.
+    static double BestMatch(const SongEntry& song, const std::vector<int16_t>& capture) {
+        double best = -1;
+        for (int delay = 0; delay <= SID2_MAX_POWER_ON_DELAY && best < 0.98; delay += 128) {
+            best = std::max(best, EnvelopeMatch(capture, test::RenderSid(song.resource, 3, delay)));
+        }
+        return best;
+    }
+
     // The capture must follow the clicked SID tune closely, and more
     // closely than any other SID tune of the disk.
     static ::testing::AssertionResult SoundsMostLike(const SongEntry& song, const std::vector<int16_t>& capture) {
-        const double match = EnvelopeMatch(capture, test::RenderSid(song.resource, 3));
+        const double match = BestMatch(song, capture);
         if (match < 0.9) {
             return ::testing::AssertionFailure() << song.caption << " matches only " << match;
         }

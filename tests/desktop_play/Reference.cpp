@@ -9,9 +9,9 @@
 
 namespace yb::test {
 
-std::vector<int16_t> RenderSid(const std::string& resource, double seconds) {
+std::vector<int16_t> RenderSid(const std::string& resource, double seconds, int powerOnDelay) {
     // The seed does not matter: the disk's own power-on delay is unknown.
-    DirectRender render(FindResource(resource), 1);
+    DirectRender render(FindResource(resource), 1, powerOnDelay);
     // Whole quarter-second blocks, as the player renders them.
     constexpr size_t kBlock = 11025;
     const size_t blocks = static_cast<size_t>(seconds * 4) + 1;

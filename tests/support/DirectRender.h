@@ -5,7 +5,8 @@
 // libsidplay2 draws each load's power-on delay from the C library's rand()
 // and the wall clock, so two renders match sample for sample only from the
 // same seed and within the same second: this one seeds rand() with `seed`
-// right before it first configures and loads.
+// right before it first configures and loads. A `powerOnDelay` from 0 to
+// SID2_MAX_POWER_ON_DELAY (in C64 cycles) fixes the delay instead.
 #pragma once
 
 #include <sidplay/SidTune.h>
@@ -19,8 +20,8 @@ namespace yb::test {
 
 class DirectRender {
 public:
-    DirectRender(std::span<const unsigned char> psid, unsigned seed)
-        : psid_(psid), builder_("ReSID"), tune_(nullptr, nullptr, false) {
+    DirectRender(std::span<const unsigned char> psid, unsigned seed, int powerOnDelay = -1)
+        : psid_(psid), builder_("ReSID"), tune_(nullptr, nullptr, false), powerOnDelay_(powerOnDelay) {
         builder_.create(1);
         std::srand(seed);
         Start();
@@ -42,6 +43,9 @@ public:
         config.sidDefault = SID2_MOS6581;
         config.sidEmulation = &builder_;
         config.sidModel = SID2_MODEL_CORRECT;
+        if (powerOnDelay_ >= 0) {
+            config.powerOnDelay = static_cast<uint_least16_t>(powerOnDelay_);
+        }
         config.sampleFormat = SID2_LITTLE_SIGNED;
         builder_.filter(true);
         builder_.sampling(44100);
@@ -63,6 +67,7 @@ private:
     ReSIDBuilder builder_;  // outlives the engine, which holds its emulation
     SidTune tune_;
     sidplay2 engine_;
+    int powerOnDelay_;
     bool ok_ = false;
 };
 
