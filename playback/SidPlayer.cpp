@@ -64,6 +64,13 @@ void SidPlayer::WaitUntilIdle() {
     stateChanged_.wait(hold, [this] { return idle.load(std::memory_order_acquire); });
 }
 
+void SidPlayer::StopAndWait() {
+    if (IsPlaying()) {
+        RequestStop();
+        WaitUntilIdle();
+    }
+}
+
 void SidPlayer::Resume() {
     {
         std::lock_guard<std::mutex> hold(stateLock_);
