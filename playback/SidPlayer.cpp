@@ -6,11 +6,13 @@
 #include <chrono>
 
 #include "Audio_MMSystem.h"
+#include "platform/SoundOutput.h"
 
 namespace yb {
 namespace {
 
-constexpr uint32_t kSampleRate = 44100;  // Hz
+// Hz: the rate the sound output plays, so that the SID is never resampled.
+constexpr uint32_t kSampleRate = SoundOutput::kRate;
 
 }  // namespace
 
