@@ -11,9 +11,9 @@ std::span<unsigned char> ScrollMessage() {
         const ResourceBlock text = FindResource("SCROLLTEXT");
         std::vector<unsigned char> framed;
         framed.reserve(text.size() + 2);
-        framed.push_back(0x01);
+        framed.push_back(kScrollStart);
         framed.insert(framed.end(), text.begin(), text.end());
-        framed.push_back(0x00);
+        framed.push_back(kScrollEnd);
         return framed;
     }();
     return buffer;

@@ -8,6 +8,9 @@
 
 namespace yb {
 
+inline constexpr unsigned char kScrollStart = 0x01;  // at position 0
+inline constexpr unsigned char kScrollEnd = 0x00;    // behind the text
+
 std::span<unsigned char> ScrollMessage();
 
 }  // namespace yb

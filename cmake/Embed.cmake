@@ -4,8 +4,10 @@
 # yb_embed(target NAME1 file1 NAME2 file2 ...)
 #
 # Each file is pulled in by the assembler's .incbin, so it sits in .rodata
-# as one block, used in place. A file that does not exist yet is left out
-# with a warning: its name then finds an empty block, as any unknown name.
+# as one block, used in place. A missing file is a configure error naming
+# it (every missing file is named before configuring stops); a file that
+# goes missing after configuring makes the build fail, naming it, when the
+# build re-runs cmake.
 function(yb_embed target)
     set(asm "${CMAKE_CURRENT_BINARY_DIR}/${target}_blobs.S")
     set(table "${CMAKE_CURRENT_BINARY_DIR}/${target}_table.cpp")
@@ -31,7 +33,7 @@ function(yb_embed target)
             string(APPEND rows "    {\"${name}\", yb_blob_${name}, yb_blob_${name}_end},\n")
             list(APPEND deps "${file}")
         else()
-            message(WARNING "yb_embed: ${file} is missing; ${name} will be empty")
+            message(SEND_ERROR "yb_embed: ${file} is missing; it is embedded as ${name}")
         endif()
         math(EXPR index "${index} + 2")
     endwhile()

@@ -1,12 +1,12 @@
 #include "Scroller.h"
 
+#include "assets/ScrollMessage.h"
+
 namespace yb {
 namespace {
 
 constexpr int kFontCell = 32;    // pixels, square
 constexpr int kNewestCell = 21;  // the strip's rightmost drawn cell, where characters enter
-constexpr unsigned char kStart = 0x01;
-constexpr unsigned char kEnd = 0x00;
 constexpr int kStep = 8;  // pixels per tick
 
 // Lower-case letters and the codes above them have no cells of their own:
@@ -23,7 +23,7 @@ void Scroller::Tick() {
         ScrollOffset = 0;
         // The terminator's own cell is shown, black, for one character's
         // time before the text starts again.
-        ScrollPos = message[ScrollPos] == kEnd ? 1 : ScrollPos + 1;
+        ScrollPos = message[ScrollPos] == kScrollEnd ? 1 : ScrollPos + 1;
         StripDirty = true;
     }
     if (StripDirty) {
@@ -44,7 +44,7 @@ void Scroller::Rebuild() {
         ScrollStrip.CopyRect(TRect{cell * kFontCell, 0, kFontCell, kFontCell}, font, glyph);
         --cell;
         --at;
-    } while (message[at] != kStart && cell > 0);
+    } while (message[at] != kScrollStart && cell > 0);
 }
 
 }  // namespace yb

@@ -53,6 +53,7 @@ public:
     bool WaitDone(const WaveHeader& header, std::chrono::milliseconds limit) override;
 
     WaveMemory Allocate(std::size_t bytes) override { return ::operator new(bytes, std::nothrow); }
+    // This memory never moves: locking gives its own address.
     void* Lock(WaveMemory memory) override { return memory; }
     void Unlock(WaveMemory) override {}
     void Free(WaveMemory memory) override { ::operator delete(memory); }

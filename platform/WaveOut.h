@@ -19,6 +19,7 @@
 namespace yb {
 
 // The PCM format of an output: integer samples, interleaved channels.
+// Keeps the old platform's format record: the wave driver fills it field by field.
 struct WaveFormat {
     uint16_t formatTag = 1;  // 1: PCM, the only one there is
     uint16_t channels = 0;
@@ -28,13 +29,14 @@ struct WaveFormat {
     uint16_t bitsPerSample = 0;  // 8 (unsigned samples) or 16 (signed, little-endian)
 };
 
-// Header flags.
+// Header flags. Prepared and in-queue keep the old platform's header states:
+// the wave driver prepares and unprepares each block and reports each failure.
 inline constexpr uint32_t kWaveDone = 1;      // the device has finished with the block
 inline constexpr uint32_t kWavePrepared = 2;  // between Prepare and Unprepare
 inline constexpr uint32_t kWaveInQueue = 4;   // queued and not yet done
 
 // One block as the device sees it. `flags` is written by the device's audio
-// thread, hence atomic.
+// thread, hence atomic. Keeps the old platform's block header, one per block.
 struct WaveHeader {
     unsigned char* data = nullptr;
     uint32_t bufferLength = 0;  // bytes
@@ -42,7 +44,8 @@ struct WaveHeader {
 };
 
 // Memory that a block or header lives in: allocated, then locked for its
-// address. A handle is null when nothing was allocated.
+// address. A handle is null when nothing was allocated. Keeps the old
+// platform's movable memory: the driver reports failed allocation and lock apart.
 using WaveMemory = void*;
 
 class WaveOut {

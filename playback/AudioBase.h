@@ -20,9 +20,12 @@ struct AudioFormat {
     uint32_t blockSize = 0;       // bytes per block; 0 until Open has set it
 };
 
+// The old platform driver's sample codes, kept: Open writes them back.
 inline constexpr uint32_t kEncodingUnsigned = 128;
 inline constexpr uint32_t kEncodingSigned = 127;
 
+// The operations keep the old platform driver's interface in its order,
+// Hold and InfoText included, though no driver here needs them.
 class AudioBase {
 public:
     AudioBase() = default;

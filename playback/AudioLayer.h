@@ -23,8 +23,10 @@ using ChannelHandle = uint32_t;
 
 // Channel flag: at its end the channel goes on from its beginning (a
 // stream from its first frame, a module at its restart position).
+// 4 keeps the old audio library's loop flag, the value its players pass.
 inline constexpr uint32_t kChannelLoop = 4;
 
+// Keeps the old audio library's seven operations: the players call them in its order.
 class AudioLayer {
 public:
     virtual ~AudioLayer() = default;

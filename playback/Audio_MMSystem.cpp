@@ -6,6 +6,7 @@
 namespace yb {
 namespace {
 
+// Word for word the old platform driver's failure texts, which are its interface.
 constexpr const char* kAlreadyOpen = "MMSYSTEM ERROR: Audio device already open.";
 constexpr const char* kCantOpen = "MMSYSTEM ERROR: Can't open wave out device.";
 constexpr const char* kCantAllocate = "MMSYSTEM ERROR: Can't allocate global memory.";

@@ -2,6 +2,8 @@
 // ring on the default wave-out device. Write queues the filled block and
 // waits until the next block of the ring has played, which holds its caller
 // to real time with half to three quarters of a second queued ahead.
+//
+// The name and fields keep the old platform driver's words and shape, its interface.
 #pragma once
 
 #include <memory>

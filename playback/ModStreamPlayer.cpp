@@ -22,7 +22,7 @@ void ModStreamPlayer::StopStream() { Stop(StreamHandle); }
 
 void ModStreamPlayer::StopModule() { Stop(ModuleHandle); }
 
-void ModStreamPlayer::Stop(uint32_t& handle) {
+void ModStreamPlayer::Stop(ChannelHandle& handle) {
     if (handle == 0) {
         return;
     }

@@ -18,8 +18,8 @@ public:
 
     // The playing stream's and module's channels; 0 when none plays (also
     // after a load that failed). At most one is not 0.
-    uint32_t StreamHandle = 0;
-    uint32_t ModuleHandle = 0;
+    ChannelHandle StreamHandle = 0;
+    ChannelHandle ModuleHandle = 0;
 
     // Opens the output, loads the named resource and plays it looping from
     // its beginning.
@@ -32,7 +32,7 @@ public:
     void StopModule();
 
 private:
-    void Stop(uint32_t& handle);
+    void Stop(ChannelHandle& handle);
 
     AudioLayer& layer_;
 };

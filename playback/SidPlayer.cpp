@@ -6,11 +6,13 @@
 #include <chrono>
 
 #include "Audio_MMSystem.h"
+#include "platform/SoundOutput.h"
 
 namespace yb {
 namespace {
 
-constexpr uint32_t kSampleRate = 44100;  // Hz
+// Hz: the rate the sound output plays, so that the SID is never resampled.
+constexpr uint32_t kSampleRate = SoundOutput::kRate;
 
 }  // namespace
 
@@ -62,6 +64,13 @@ bool SidPlayer::IsPlaying() {
 void SidPlayer::WaitUntilIdle() {
     std::unique_lock<std::mutex> hold(stateLock_);
     stateChanged_.wait(hold, [this] { return idle.load(std::memory_order_acquire); });
+}
+
+void SidPlayer::StopAndWait() {
+    if (IsPlaying()) {
+        RequestStop();
+        WaitUntilIdle();
+    }
 }
 
 void SidPlayer::Resume() {

@@ -3,7 +3,7 @@
 //
 // The owner (user-interface thread) starts a tune with StartSong and Resume,
 // and stops it with
-//     if (IsPlaying()) { RequestStop(); WaitUntilIdle(); }
+//     StopAndWait();
 //     if (!Suspended()) Suspend();
 // before it starts another tune or destroys the player. The worker waits
 // for a start request, plays the tune block by block until a stop request,
@@ -50,6 +50,9 @@ public:
     bool IsPlaying();
     // Returns once IsPlaying() is false.
     void WaitUntilIdle();
+    // If a playback runs: RequestStop(), then WaitUntilIdle(). Returns once
+    // the worker has closed its sound output.
+    void StopAndWait();
 
     // Lets the worker take a start request.
     void Resume();

@@ -2,9 +2,19 @@
 // its place, size, picture, settings and bindings, in creation order.
 #include "Resources.h"
 #include "Yulebox.h"
+#include "playback/SongTable.h"
+
+#include <string>
 
 namespace yb {
 namespace {
+
+// The column of song buttons: each button's released and pressed pictures
+// and its caption share its left edge and width.
+constexpr int kSongLeft = 424;
+constexpr int kSongWidth = 169;
+constexpr int kSongButtonHeight = 27;
+constexpr int kSongLabelHeight = 28;
 
 // The labels were drawn for Georgia and Trebuchet MS, which are not free;
 // these free faces look alike.
@@ -19,7 +29,7 @@ TFont TitleFont() {  // in place of Trebuchet MS, bold, 13 px
 struct Builder {
     TYulebox& form;
 
-    TImage* Image(const char* name, int left, int top, int width, int height, const char* picture) {
+    TImage* Image(const std::string& name, int left, int top, int width, int height, const char* picture) {
         TImage* image = form.Make<TImage>(name);
         image->SetBounds(left, top, width, height);
         image->AutoSize = picture != nullptr;
@@ -29,21 +39,34 @@ struct Builder {
         return image;
     }
 
-    TLabel* SongLabel(const char* name, int top, int tag, const char* caption) {
+    // The caption of song `number`, from the song table; its Tag is the number.
+    TLabel* SongLabel(const std::string& name, int top, int number) {
         TLabel* label = form.Make<TLabel>(name);
-        label->SetBounds(424, top, 169, 28);
-        label->Tag = tag;
+        label->SetBounds(kSongLeft, top, kSongWidth, kSongLabelHeight);
+        label->Tag = number;
         label->Font = SongLabelFont();
         label->Alignment = TAlignment::Center;
-        label->SetCaption(caption);
+        label->SetCaption(FindSong(number)->caption);
         label->OnClick = [f = &form](TObject* s) { f->MusikStartClick(s); };
         return label;
     }
 
-    TImage* UpButton(const char* name, int top) {
-        TImage* up = Image(name, 424, top, 169, 27, "TYULEBOX_SONGUP");
+    TImage* DownButton(const std::string& name, int top) {
+        return Image(name, kSongLeft, top, kSongWidth, kSongButtonHeight, "TYULEBOX_SONGDOWN");
+    }
+
+    TImage* UpButton(const std::string& name, int top) {
+        TImage* up = Image(name, kSongLeft, top, kSongWidth, kSongButtonHeight, "TYULEBOX_SONGUP");
         up->OnClick = [f = &form](TObject* s) { f->MusikStartClick(s); };
         return up;
+    }
+
+    // Song `number`'s pictures and caption at `top`, made in that order.
+    void SongRow(int number, int top, TImage*& down, TImage*& up, TLabel*& text) {
+        const std::string song = "Song" + std::to_string(number);
+        down = DownButton(song + "_Down", top);
+        up = UpButton(song + "_Up", top);
+        text = SongLabel(song + "_Text", top, number);
     }
 
     TPaintBox* PaintBox(const char* name, int left, int top, int width, int height) {
@@ -69,23 +92,17 @@ void TYulebox::BuildLayout() {
 
     Background = b.Image("Background", 0, 0, 658, 655, "TYULEBOX_BACKGROUND");
     Background->OnMouseMove = moves;
-    Song1_Down = b.Image("Song1_Down", 424, 104, 169, 27, "TYULEBOX_SONGDOWN");
+    Song1_Down = b.DownButton("Song1_Down", 104);
     CloseRect = b.Image("CloseRect", 634, 46, 19, 16, nullptr);
     CloseRect->OnClick = [this](TObject* s) { CloseRectClick(s); };
     Kula1 = b.Image("Kula1", 144, 174, 15, 16, "TYULEBOX_KULA1");
     Kula2 = b.Image("Kula2", 56, 257, 13, 14, "TYULEBOX_KULA2");
     Kula3 = b.Image("Kula3", 330, 335, 23, 24, "TYULEBOX_KULA3");
     Song1_Up = b.UpButton("Song1_Up", 104);
-    Song1_Text = b.SongLabel("Song1_Text", 104, 1, "Last Xmas");
-    Song2_Down = b.Image("Song2_Down", 424, 149, 169, 27, "TYULEBOX_SONGDOWN");
-    Song2_Up = b.UpButton("Song2_Up", 149);
-    Song2_Text = b.SongLabel("Song2_Text", 149, 2, "Let it snow");
-    Song3_Down = b.Image("Song3_Down", 424, 194, 169, 27, "TYULEBOX_SONGDOWN");
-    Song3_Up = b.UpButton("Song3_Up", 194);
-    Song3_Text = b.SongLabel("Song3_Text", 194, 3, "Mele kalikimaka");
-    Song4_Down = b.Image("Song4_Down", 424, 239, 169, 27, "TYULEBOX_SONGDOWN");
-    Song4_Up = b.UpButton("Song4_Up", 239);
-    Song4_Text = b.SongLabel("Song4_Text", 239, 4, "Rudolph");
+    Song1_Text = b.SongLabel("Song1_Text", 104, 1);
+    b.SongRow(2, 149, Song2_Down, Song2_Up, Song2_Text);
+    b.SongRow(3, 194, Song3_Down, Song3_Up, Song3_Text);
+    b.SongRow(4, 239, Song4_Down, Song4_Up, Song4_Text);
 
     Title = Make<TLabel>("Title");
     Title->SetBounds(29, 46, 30, 20);
@@ -94,9 +111,7 @@ void TYulebox::BuildLayout() {
     Title->SetCaption("Title");
     Title->OnMouseMove = moves;
 
-    Song5_Down = b.Image("Song5_Down", 424, 284, 169, 27, "TYULEBOX_SONGDOWN");
-    Song5_Up = b.UpButton("Song5_Up", 284);
-    Song5_Text = b.SongLabel("Song5_Text", 284, 5, "We wish u a merry");
+    b.SongRow(5, 284, Song5_Down, Song5_Up, Song5_Text);
 
     ScrollText = b.Image("ScrollText", 72, 544, 529, 33, nullptr);
     ScrollText->LoadPicture(FindResource("TYULEBOX_SCROLLTEXT"));
@@ -105,9 +120,7 @@ void TYulebox::BuildLayout() {
     ScrollYta->OnMouseMove = moves;
     ScrollYta->KeepsShape = true;
 
-    Song6_Down = b.Image("Song6_Down", 424, 329, 169, 27, "TYULEBOX_SONGDOWN");
-    Song6_Up = b.UpButton("Song6_Up", 329);
-    Song6_Text = b.SongLabel("Song6_Text", 329, 6, "Feliz");
+    b.SongRow(6, 329, Song6_Down, Song6_Up, Song6_Text);
 
     TomteBorder = b.Image("TomteBorder", 0, 512, 658, 42, "TYULEBOX_TOMTEBORDER");
     TomteBorder->SetVisible(false);
@@ -123,7 +136,7 @@ void TYulebox::BuildLayout() {
 
 TImage* TYulebox::SongUp(int n) const {
     TImage* const ups[] = {Song1_Up, Song2_Up, Song3_Up, Song4_Up, Song5_Up, Song6_Up};
-    return (n >= 1 && n <= 6) ? ups[n - 1] : nullptr;
+    return (n >= 1 && n <= kSongCount) ? ups[n - 1] : nullptr;
 }
 
 }  // namespace yb

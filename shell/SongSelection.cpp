@@ -62,11 +62,7 @@ void TYulebox::StartSidSong(const char* resourceName) {
 }
 
 void TYulebox::StopSidSong() {
-    if (Player->IsPlaying()) {
-        Player->RequestStop();
-        // Returns once the worker has closed its sound output.
-        Player->WaitUntilIdle();
-    }
+    Player->StopAndWait();
     if (!Player->Suspended()) {
         Player->Suspend();
     }

@@ -75,10 +75,7 @@ PlayerRun PlayThroughPlayer(const Tune& tune, int seconds) {
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     PlayerRun run;
     run.threads = yb::bench::ThreadCpuSince(threadsStart);
-    if (player.IsPlaying()) {
-        player.RequestStop();
-        player.WaitUntilIdle();
-    }
+    player.StopAndWait();
     player.Suspend();
     const double audio = writes.load() / 4.0;
     run.perSecond = (CpuSeconds() - start) / audio;

@@ -51,10 +51,7 @@ protected:
 
     // The owner's stop sequence.
     void StopSong() {
-        if (player->IsPlaying()) {
-            player->RequestStop();
-            player->WaitUntilIdle();
-        }
+        player->StopAndWait();
         if (!player->Suspended()) {
             player->Suspend();
         }
