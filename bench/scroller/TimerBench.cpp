@@ -10,10 +10,6 @@
 //
 // N defaults to 30 per run. The event loop waits on an X server of the
 // bench's own (Xvfb), as the disk's loop waits on the desktop's.
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -23,7 +19,8 @@
 #include <vector>
 
 #include "Desktop.h"
-#include "bench/wave/CpuTime.h"
+#include "bench/support/CpuTime.h"
+#include "bench/support/Spinner.h"
 #include "effects/ThdTimer.h"
 #include "platform/Application.h"
 #include "platform/Form.h"
@@ -31,24 +28,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-pid_t StartSpinner() {
-    const pid_t child = fork();
-    if (child == 0) {
-        volatile unsigned long spins = 0;
-        for (;;) {
-            spins = spins + 1;
-        }
-    }
-    return child;
-}
-
-void StopSpinner(pid_t child) {
-    if (child > 0) {
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-    }
-}
 
 double Percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
@@ -119,15 +98,14 @@ int main(int argc, char** argv) {
         std::printf("could not start Xvfb\n");
         return 1;
     }
-    setenv("DISPLAY", desk.Display().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    desk.TakeOurWindows();
     yb::TApplication app;
     app.Initialize();
     app.SetMainForm(std::make_unique<yb::TForm>(0, 0, 64, 48));
     Baseline(app, std::max(1, seconds / 3));
     Run(app, "idle", seconds);
-    const pid_t spinner = StartSpinner();
+    yb::bench::Spinner spinner;
     Run(app, "busy", seconds);
-    StopSpinner(spinner);
+    spinner.Stop();
     return 0;
 }

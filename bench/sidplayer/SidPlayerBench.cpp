@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "bench/wave/CpuTime.h"
+#include "bench/support/CpuTime.h"
 #include "playback/Audio_MMSystem.h"
 #include "playback/SidPlayer.h"
 #include "tests/support/DirectRender.h"

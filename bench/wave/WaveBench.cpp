@@ -8,10 +8,6 @@
 // N defaults to 10; the figure that counts is --seconds=60. Unless --idle,
 // a child process spins on the other core for the whole run. With no
 // SDL_AUDIODRIVER set, SDL's dummy output (paced like a sound card) is used.
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -21,7 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "CpuTime.h"
+#include "bench/support/CpuTime.h"
+#include "bench/support/Spinner.h"
 #include "playback/Audio_MMSystem.h"
 #include "tests/support/DirectRender.h"
 #include "tests/sidplayer/TestTune.h"
@@ -29,25 +26,6 @@
 namespace {
 
 using yb::bench::CpuSeconds;
-
-// A child that keeps one core busy until it is killed.
-pid_t StartSpinner() {
-    const pid_t child = fork();
-    if (child == 0) {
-        volatile unsigned long spins = 0;
-        for (;;) {
-            spins = spins + 1;
-        }
-    }
-    return child;
-}
-
-void StopSpinner(pid_t child) {
-    if (child > 0) {
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-    }
-}
 
 struct DriverRun {
     double cpu = 0;
@@ -120,9 +98,9 @@ int main(int argc, char** argv) {
     }
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 
-    const pid_t spinner = busy ? StartSpinner() : -1;
+    yb::bench::Spinner spinner(busy);
     const DriverRun run = PlayTone(seconds);
-    StopSpinner(spinner);
+    spinner.Stop();
     const double engine = EngineCostPerSecond();
 
     const double perSecond = run.cpu / run.audio;
