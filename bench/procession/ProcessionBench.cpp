@@ -22,6 +22,7 @@
 #include "Desktop.h"
 #include "Yulebox.h"
 #include "bench/support/CpuTime.h"
+#include "bench/support/Options.h"
 #include "platform/Application.h"
 
 namespace {
@@ -150,12 +151,7 @@ void AsItRuns(TApplication& app, TYulebox& form, int seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int seconds = 10;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--seconds=", 10) == 0) {
-            seconds = std::max(1, std::atoi(argv[i] + 10));
-        }
-    }
+    const int seconds = std::max(1, bench::IntOption(argc, argv, "--seconds=", 10));
     test::Desktop desk;
     if (!desk.Ok()) {
         std::fprintf(stderr, "could not start Xvfb and openbox\n");

@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -27,6 +26,7 @@
 #include "assets/Resources.h"
 #include "assets/ScrollMessage.h"
 #include "bench/support/CpuTime.h"
+#include "bench/support/Options.h"
 #include "bench/support/Spinner.h"
 #include "effects/Scroller.h"
 #include "platform/Application.h"
@@ -188,15 +188,8 @@ void Pace(int seconds, bool busy) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int ticks = 4000;
-    int seconds = 20;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--ticks=", 8) == 0) {
-            ticks = std::atoi(argv[i] + 8);
-        } else if (std::strncmp(argv[i], "--seconds=", 10) == 0) {
-            seconds = std::atoi(argv[i] + 10);
-        }
-    }
+    const int ticks = yb::bench::IntOption(argc, argv, "--ticks=", 4000);
+    const int seconds = yb::bench::IntOption(argc, argv, "--seconds=", 20);
     {
         yb::test::Desktop desk(false);
         if (!desk.Ok()) {

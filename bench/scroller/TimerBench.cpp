@@ -13,13 +13,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "Desktop.h"
 #include "bench/support/CpuTime.h"
+#include "bench/support/Options.h"
 #include "bench/support/Spinner.h"
 #include "effects/ThdTimer.h"
 #include "platform/Application.h"
@@ -87,12 +86,7 @@ void Baseline(yb::TApplication& app, int seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int seconds = 30;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--seconds=", 10) == 0) {
-            seconds = std::atoi(argv[i] + 10);
-        }
-    }
+    const int seconds = yb::bench::IntOption(argc, argv, "--seconds=", 30);
     yb::test::Desktop desk(false);
     if (!desk.Ok()) {
         std::printf("could not start Xvfb\n");

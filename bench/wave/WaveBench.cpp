@@ -8,6 +8,7 @@
 // N defaults to 10; the figure that counts is --seconds=60. Unless --idle,
 // a child process spins on the other core for the whole run. With no
 // SDL_AUDIODRIVER set, SDL's dummy output (paced like a sound card) is used.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "bench/support/CpuTime.h"
+#include "bench/support/Options.h"
 #include "bench/support/Spinner.h"
 #include "playback/Audio_MMSystem.h"
 #include "tests/support/DirectRender.h"
@@ -86,16 +88,8 @@ double EngineCostPerSecond() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int seconds = 10;
-    bool busy = true;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg.rfind("--seconds=", 0) == 0) {
-            seconds = std::max(1, std::atoi(arg.c_str() + 10));
-        } else if (arg == "--idle") {
-            busy = false;
-        }
-    }
+    const int seconds = std::max(1, yb::bench::IntOption(argc, argv, "--seconds=", 10));
+    const bool busy = !yb::bench::FlagOption(argc, argv, "--idle");
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 
     yb::bench::Spinner spinner(busy);
