@@ -10,8 +10,6 @@
 //      written to the X server per second.
 //
 //   procession_bench [--seconds=N]
-#include <time.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -23,23 +21,15 @@
 
 #include "Desktop.h"
 #include "Yulebox.h"
+#include "bench/support/CpuTime.h"
+#include "bench/support/Options.h"
 #include "platform/Application.h"
 
 namespace {
 
 using namespace yb;
-
-double ThreadCpuUs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
-}
-
-double ProcessCpuUs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
-}
+using bench::ProcessCpuUs;
+using bench::ThreadCpuUs;
 
 // Bytes this process has written so far; nearly all of it goes to the X
 // server's socket while nothing is printed.
@@ -161,19 +151,13 @@ void AsItRuns(TApplication& app, TYulebox& form, int seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int seconds = 10;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--seconds=", 10) == 0) {
-            seconds = std::max(1, std::atoi(argv[i] + 10));
-        }
-    }
+    const int seconds = std::max(1, bench::IntOption(argc, argv, "--seconds=", 10));
     test::Desktop desk;
     if (!desk.Ok()) {
         std::fprintf(stderr, "could not start Xvfb and openbox\n");
         return 1;
     }
-    setenv("DISPLAY", desk.Display().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    desk.TakeOurWindows();
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     TApplication app;
     app.Initialize();

@@ -6,16 +6,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <sstream>
+
+#include "tests/support/Files.h"
 
 namespace yb::bench {
 namespace {
 
 // utime + stime of a stat file, in seconds.
 double StatCpu(const std::string& path) {
-    std::ifstream in(path);
-    const std::string all{std::istreambuf_iterator<char>(in), {}};
+    const std::string all = test::ReadText(path);
     const auto close = all.rfind(')');
     if (close == std::string::npos) {
         return 0;

@@ -14,15 +14,10 @@
 // N (default 4000) ticks for part 1, S (default 20) seconds for part 2.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -30,6 +25,9 @@
 #include "Desktop.h"
 #include "assets/Resources.h"
 #include "assets/ScrollMessage.h"
+#include "bench/support/CpuTime.h"
+#include "bench/support/Options.h"
+#include "bench/support/Spinner.h"
 #include "effects/Scroller.h"
 #include "platform/Application.h"
 #include "platform/Form.h"
@@ -38,12 +36,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
-
-double ThreadCpuUs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
-}
+using yb::bench::ThreadCpuUs;
 
 double Median(std::vector<double> v) {
     if (v.empty()) {
@@ -95,24 +88,6 @@ void TickCost(int ticks) {
                 Median(plainTick), Mean(plainTick), Median(plainPresent), Mean(plainPresent));
     std::printf("  rebuild tick %.1f us median %.1f us mean, + present %.1f us median %.1f us mean\n",
                 Median(rebuildTick), Mean(rebuildTick), Median(rebuildPresent), Mean(rebuildPresent));
-}
-
-pid_t StartSpinner() {
-    const pid_t child = fork();
-    if (child == 0) {
-        volatile unsigned long spins = 0;
-        for (;;) {
-            spins = spins + 1;
-        }
-    }
-    return child;
-}
-
-void StopSpinner(pid_t child) {
-    if (child > 0) {
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-    }
 }
 
 // The scroller's area as the X server holds it, one 32-bit pixel a column.
@@ -169,7 +144,7 @@ void Pace(int seconds, bool busy) {
     }
     const auto g = desk.WindowGeometry(id);
     Display* display = XOpenDisplay(desk.Display().c_str());
-    const pid_t spinner = busy ? StartSpinner() : -1;
+    yb::bench::Spinner spinner(busy);
     Area before;
     Area now;
     Grab(display, g.x + 4, g.y + 616, before);
@@ -202,7 +177,7 @@ void Pace(int seconds, bool busy) {
         std::swap(before, now);
     }
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    StopSpinner(spinner);
+    spinner.Stop();
     XCloseDisplay(display);
     std::printf("pace on screen, %s: %.2f px per 60 ms (%ld px in %.0f ms; %d moves seen, largest %d px, "
                 "%d not a multiple of 8, %d changes not a shift)\n",
@@ -213,23 +188,15 @@ void Pace(int seconds, bool busy) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int ticks = 4000;
-    int seconds = 20;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--ticks=", 8) == 0) {
-            ticks = std::atoi(argv[i] + 8);
-        } else if (std::strncmp(argv[i], "--seconds=", 10) == 0) {
-            seconds = std::atoi(argv[i] + 10);
-        }
-    }
+    const int ticks = yb::bench::IntOption(argc, argv, "--ticks=", 4000);
+    const int seconds = yb::bench::IntOption(argc, argv, "--seconds=", 20);
     {
         yb::test::Desktop desk(false);
         if (!desk.Ok()) {
             std::printf("could not start Xvfb\n");
             return 1;
         }
-        setenv("DISPLAY", desk.Display().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
+        desk.TakeOurWindows();
         TickCost(ticks);
     }
     Pace(seconds, false);

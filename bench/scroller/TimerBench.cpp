@@ -10,20 +10,16 @@
 //
 // N defaults to 30 per run. The event loop waits on an X server of the
 // bench's own (Xvfb), as the disk's loop waits on the desktop's.
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "Desktop.h"
-#include "bench/wave/CpuTime.h"
+#include "bench/support/CpuTime.h"
+#include "bench/support/Options.h"
+#include "bench/support/Spinner.h"
 #include "effects/ThdTimer.h"
 #include "platform/Application.h"
 #include "platform/Form.h"
@@ -31,24 +27,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-pid_t StartSpinner() {
-    const pid_t child = fork();
-    if (child == 0) {
-        volatile unsigned long spins = 0;
-        for (;;) {
-            spins = spins + 1;
-        }
-    }
-    return child;
-}
-
-void StopSpinner(pid_t child) {
-    if (child > 0) {
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-    }
-}
 
 double Percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
@@ -108,26 +86,20 @@ void Baseline(yb::TApplication& app, int seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int seconds = 30;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--seconds=", 10) == 0) {
-            seconds = std::atoi(argv[i] + 10);
-        }
-    }
+    const int seconds = yb::bench::IntOption(argc, argv, "--seconds=", 30);
     yb::test::Desktop desk(false);
     if (!desk.Ok()) {
         std::printf("could not start Xvfb\n");
         return 1;
     }
-    setenv("DISPLAY", desk.Display().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    desk.TakeOurWindows();
     yb::TApplication app;
     app.Initialize();
     app.SetMainForm(std::make_unique<yb::TForm>(0, 0, 64, 48));
     Baseline(app, std::max(1, seconds / 3));
     Run(app, "idle", seconds);
-    const pid_t spinner = StartSpinner();
+    yb::bench::Spinner spinner;
     Run(app, "busy", seconds);
-    StopSpinner(spinner);
+    spinner.Stop();
     return 0;
 }

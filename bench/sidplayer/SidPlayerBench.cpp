@@ -21,7 +21,8 @@
 #include <thread>
 #include <vector>
 
-#include "bench/wave/CpuTime.h"
+#include "bench/support/CpuTime.h"
+#include "bench/support/Options.h"
 #include "playback/Audio_MMSystem.h"
 #include "playback/SidPlayer.h"
 #include "tests/support/DirectRender.h"
@@ -105,13 +106,7 @@ double RenderCost(const Tune& tune, int seconds, bool paced) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int seconds = 10;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg.rfind("--seconds=", 0) == 0) {
-            seconds = std::max(1, std::atoi(arg.c_str() + 10));
-        }
-    }
+    const int seconds = std::max(1, yb::bench::IntOption(argc, argv, "--seconds=", 10));
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const Tune tune = PickTune();
 

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
@@ -18,6 +17,7 @@
 #include "Desktop.h"
 #include "ProcessWatch.h"
 #include "XInput.h"
+#include "tests/support/Files.h"
 
 namespace yb::soak {
 namespace {
@@ -188,13 +188,12 @@ int Run(const Options& o) {
         std::fprintf(stderr, "could not start Xvfb and openbox\n");
         return 1;
     }
-    const std::string dir = std::filesystem::temp_directory_path() / ("yulebox-soak-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string capture = dir + "/out.raw";
+    const test::TempDir dir("yulebox-soak");
+    const std::string capture = dir.File("out.raw");
     auto env = desk.Env();
     env["SDL_AUDIODRIVER"] = "disk";
     env["SDL_DISKAUDIOFILE"] = capture;
-    test::Child app({YB_YULEBOX_EXE}, env, dir + "/yulebox.log", {"SDL_VIDEODRIVER"});
+    test::Child app({YB_YULEBOX_EXE}, env, dir.File("yulebox.log"), {"SDL_VIDEODRIVER"});
     const std::string id = desk.FindWindow("Kvarlo - Yulebox 2004", 30s);
     if (id.empty()) {
         std::fprintf(stderr, "the window never showed: %s\n", app.Log().c_str());
@@ -224,9 +223,7 @@ int Run(const Options& o) {
     session.Close();
     r.status = app.WaitExit(10s);
     r.closeSeconds = Seconds(closing);
-    const bool ok = Report(r, answers, outputs);
-    std::filesystem::remove_all(dir);
-    return ok ? 0 : 1;
+    return Report(r, answers, outputs) ? 0 : 1;
 }
 
 }  // namespace

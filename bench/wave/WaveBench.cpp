@@ -8,10 +8,7 @@
 // N defaults to 10; the figure that counts is --seconds=60. Unless --idle,
 // a child process spins on the other core for the whole run. With no
 // SDL_AUDIODRIVER set, SDL's dummy output (paced like a sound card) is used.
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -21,7 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "CpuTime.h"
+#include "bench/support/CpuTime.h"
+#include "bench/support/Options.h"
+#include "bench/support/Spinner.h"
 #include "playback/Audio_MMSystem.h"
 #include "tests/support/DirectRender.h"
 #include "tests/sidplayer/TestTune.h"
@@ -29,25 +28,6 @@
 namespace {
 
 using yb::bench::CpuSeconds;
-
-// A child that keeps one core busy until it is killed.
-pid_t StartSpinner() {
-    const pid_t child = fork();
-    if (child == 0) {
-        volatile unsigned long spins = 0;
-        for (;;) {
-            spins = spins + 1;
-        }
-    }
-    return child;
-}
-
-void StopSpinner(pid_t child) {
-    if (child > 0) {
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-    }
-}
 
 struct DriverRun {
     double cpu = 0;
@@ -108,21 +88,13 @@ double EngineCostPerSecond() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int seconds = 10;
-    bool busy = true;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg.rfind("--seconds=", 0) == 0) {
-            seconds = std::max(1, std::atoi(arg.c_str() + 10));
-        } else if (arg == "--idle") {
-            busy = false;
-        }
-    }
+    const int seconds = std::max(1, yb::bench::IntOption(argc, argv, "--seconds=", 10));
+    const bool busy = !yb::bench::FlagOption(argc, argv, "--idle");
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 
-    const pid_t spinner = busy ? StartSpinner() : -1;
+    yb::bench::Spinner spinner(busy);
     const DriverRun run = PlayTone(seconds);
-    StopSpinner(spinner);
+    spinner.Stop();
     const double engine = EngineCostPerSecond();
 
     const double perSecond = run.cpu / run.audio;

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "tests/support/Files.h"
 
 namespace art {
 
@@ -26,11 +26,6 @@ struct Picture {
     Rgb at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 
-inline std::vector<std::uint8_t> readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 inline std::uint32_t le(const std::vector<std::uint8_t>& b, std::size_t at, int size) {
     std::uint32_t v = 0;
     for (int i = size - 1; i >= 0; --i)
@@ -44,7 +39,7 @@ inline std::string picturePath(const std::string& name) {
 
 // Reads assets/pictures/<name>, failing the test on any layout fault.
 inline Picture readPicture(const std::string& name) {
-    const auto b = readBytes(picturePath(name));
+    const auto b = yb::test::ReadFile(picturePath(name));
     Picture p;
     EXPECT_GE(b.size(), 54u) << name;
     if (b.size() < 54)

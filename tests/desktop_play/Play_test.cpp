@@ -4,42 +4,28 @@
 #include <gtest/gtest.h>
 
 #include <sidplay/sid2types.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <thread>
 
-#include "Desktop.h"
 #include "PulseServer.h"
 #include "Reference.h"
 #include "Resources.h"
 #include "SongTable.h"
 #include "platform/Application.h"
 #include "platform/Form.h"
+#include "tests/support/DiskOnTheDesktop.h"
+#include "tests/support/Files.h"
 
 namespace yb {
 namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-std::vector<int16_t> ReadCapture(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<int16_t> samples(bytes.size() / 2);
-    // An output just reopened leaves the file empty, and memcpy must not
-    // see the null data pointers of two empty vectors.
-    if (!samples.empty()) {
-        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-    }
-    return samples;
-}
 
 // Where the reference's opening shows up in the capture, or npos. Leading
 // silence is skipped on both sides: the device may play some before the
@@ -181,20 +167,8 @@ std::vector<int16_t> LeftFrom(const std::vector<int16_t>& stereo, size_t from) {
 
 // The disk on the test desktop, its sound caught where the listener would
 // hear it. Subclasses say where that is.
-class Playing : public testing::Test {
+class Playing : public test::DiskOnTheDesktop {
 protected:
-    static void SetUpTestSuite() { desk_ = &test::SharedDesktop(); }
-    void SetUp() override {
-        if (!desk_->Ok()) {
-            GTEST_FAIL() << "could not start Xvfb and openbox";
-        }
-        dir_ = fs::temp_directory_path() / ("yulebox-play-" + std::to_string(getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        app_.reset();
-        fs::remove_all(dir_);
-    }
 
     // What the disk has played so far: 44,100 Hz stereo samples.
     virtual std::vector<int16_t> Capture() const = 0;
@@ -202,14 +176,10 @@ protected:
     // Starts the disk with `env` on top of the desktop's and waits for its
     // window and its first sound.
     void Launch(const std::map<std::string, std::string>& env) {
-        auto all = desk_->Env();
+        auto all = env;
         // ExpectedTitle puts this process on SDL's dummy video driver.
         all["SDL_VIDEODRIVER"] = "x11";
-        all.insert(env.begin(), env.end());
-        app_ = std::make_unique<test::Child>(std::vector<std::string>{YULEBOX_EXE}, all, (dir_ / "log.txt").string());
-        id_ = desk_->FindWindow("Kvarlo - Yulebox 2004", 30s);
-        ASSERT_FALSE(id_.empty()) << "the window never showed; running " << app_->Running() << ", said: "
-                                  << app_->Log();
+        ASSERT_NO_FATAL_FAILURE(StartDisk(all, dir_.File("log.txt")));
         // The SID worker opens its output a moment after it takes the
         // request; allow for a busy machine.
         for (int i = 0; i < 60 && !shownWithSound_; ++i) {
@@ -354,26 +324,22 @@ protected:
         EXPECT_EQ(app_->WaitExit(10s), 0);
     }
 
-    static test::Desktop* desk_;
-    fs::path dir_;
-    std::unique_ptr<test::Child> app_;
-    std::string id_;
+    test::TempDir dir_{"yulebox-play"};
     bool shownWithSound_ = false;
     test::Screenshot firstShot_;
 };
-test::Desktop* Playing::desk_ = nullptr;
 
 // SDL's disk audio driver writes every buffer the output plays to a file.
 class PlayingToFile : public Playing {
 protected:
     void SetUp() override {
         Playing::SetUp();
-        capture_ = dir_ / "capture.raw";
-        Launch({{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", capture_.string()}});
+        capture_ = dir_.File("capture.raw");
+        Launch({{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", capture_}});
     }
-    std::vector<int16_t> Capture() const override { return ReadCapture(capture_); }
+    std::vector<int16_t> Capture() const override { return test::ReadSamples(capture_); }
 
-    fs::path capture_;
+    std::string capture_;
 };
 
 TEST_F(PlayingToFile, EachButtonPlaysItsTuneShowsItPressedAndNamesIt) { PlayEachButton(); }
@@ -436,9 +402,10 @@ protected:
     void SetUp() override {
         Playing::SetUp();
         unsetenv("SDL_AUDIODRIVER");
-        fs::create_directories(dir_ / "home");
-        std::ofstream(dir_ / "home" / ".asoundrc") << "pcm.!default { type pulse server \"unix:/nonexistent\" }\n";
-        Launch({{"PULSE_SERVER", "unix:/nonexistent"}, {"HOME", (dir_ / "home").string()}});
+        const fs::path home = dir_.Path() / "home";
+        fs::create_directories(home);
+        test::WriteFile(home / ".asoundrc", "pcm.!default { type pulse server \"unix:/nonexistent\" }\n");
+        Launch({{"PULSE_SERVER", "unix:/nonexistent"}, {"HOME", home.string()}});
     }
     std::vector<int16_t> Capture() const override { return {}; }
 };

@@ -6,14 +6,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "Fixtures.h"
 #include "RecordingLayer.h"
 #include "assets/Resources.h"
 #include "playback/ModStreamPlayer.h"
+#include "tests/support/Files.h"
 
 namespace yb::test {
 namespace {
@@ -23,23 +22,15 @@ constexpr std::size_t kRate = 44100;
 // Sends the output of every layer opened from now on into a file.
 class DiskCapture {
 public:
-    explicit DiskCapture(const std::string& name) : path_(ScratchPath(name)) {
+    explicit DiskCapture(const std::string& name) : path_(dir_.File(name)) {
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", path_.c_str(), 1);
     }
-    ~DiskCapture() {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        std::remove(path_.c_str());
-    }
-    Frames Read() const {
-        std::ifstream in(path_, std::ios::binary);
-        const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
-        Frames frames(bytes.size() / sizeof(int16_t));
-        std::copy_n(bytes.data(), frames.size() * sizeof(int16_t), reinterpret_cast<char*>(frames.data()));
-        return frames;
-    }
+    ~DiskCapture() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+    Frames Read() const { return ReadSamples(path_); }
 
 private:
+    TempDir dir_{"yb-modstream-play"};
     std::string path_;
 };
 

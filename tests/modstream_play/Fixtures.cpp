@@ -2,29 +2,20 @@
 
 #include <libopenmpt/libopenmpt.h>
 #include <mpg123.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <numbers>
 #include <stdexcept>
+#include <string_view>
 
 #include "playback/ChannelDecoder.h"
+#include "tests/support/Files.h"
+#include "tests/support/Process.h"
 
 namespace yb::test {
 namespace {
 
-void WriteFile(const std::string& path, const void* data, std::size_t size) {
-    std::ofstream(path, std::ios::binary).write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-}
-
-Bytes ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
+std::string_view AsText(const Bytes& bytes) { return {reinterpret_cast<const char*>(bytes.data()), bytes.size()}; }
 
 // Little-endian byte writer for the XM and WAV layouts.
 struct Writer {
@@ -69,7 +60,7 @@ void WriteWav(const std::string& path, const std::vector<int16_t>& pcm) {
     w.U32(44100), w.U32(44100 * 4), w.U16(4), w.U16(16), w.Text("data", 4), w.U32(data);
     const auto* bytes = reinterpret_cast<const unsigned char*>(pcm.data());
     w.out.insert(w.out.end(), bytes, bytes + data);
-    WriteFile(path, w.out.data(), w.out.size());
+    WriteFile(path, AsText(w.out));
 }
 
 Frames Interleaved(const std::string& path, mpg123_handle* h) {
@@ -87,11 +78,6 @@ Frames Interleaved(const std::string& path, mpg123_handle* h) {
 
 }  // namespace
 
-std::string ScratchPath(const std::string& name) {
-    const char* dir = std::getenv("TMPDIR");
-    return std::string(dir != nullptr ? dir : "/tmp") + "/yb_modstream_play_" + std::to_string(getpid()) + "_" + name;
-}
-
 Bytes EncodeSineMp3(std::size_t frames) {
     std::vector<int16_t> pcm(frames * 2);
     for (std::size_t i = 0; i < frames; ++i) {
@@ -99,15 +85,13 @@ Bytes EncodeSineMp3(std::size_t frames) {
         pcm[i * 2] = static_cast<int16_t>(std::lround(12000 * std::sin(phase)));
         pcm[i * 2 + 1] = static_cast<int16_t>(std::lround(8000 * std::sin(2 * phase)));
     }
-    const std::string wav = ScratchPath("sine.wav");
-    const std::string mp3 = ScratchPath("sine.mp3");
+    const TempDir scratch("yb-modstream-play");
+    const std::string wav = scratch.File("sine.wav");
+    const std::string mp3 = scratch.File("sine.mp3");
     WriteWav(wav, pcm);
-    const std::string command = "lame --quiet -m j -b 128 '" + wav + "' '" + mp3 + "'";
-    if (std::system(command.c_str()) != 0) throw std::runtime_error("lame failed");
-    Bytes image = ReadFile(mp3);
-    std::remove(wav.c_str());
-    std::remove(mp3.c_str());
-    return image;
+    const Finished lame = Run({"lame", "--quiet", "-m", "j", "-b", "128", wav, mp3});
+    if (lame.exitCode != 0) throw std::runtime_error("lame failed: " + lame.output);
+    return ReadFile(mp3);
 }
 
 Bytes MakeTinyXm() {
@@ -123,8 +107,9 @@ Bytes MakeTinyXm() {
 }
 
 Frames DecodeMp3Direct(const Bytes& image) {
-    const std::string path = ScratchPath("direct.mp3");
-    WriteFile(path, image.data(), image.size());
+    const TempDir scratch("yb-modstream-play");
+    const std::string path = scratch.File("direct.mp3");
+    WriteFile(path, AsText(image));
     mpg123_init();
     mpg123_handle* h = mpg123_new(nullptr, nullptr);
     mpg123_param(h, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_QUIET, 0);
@@ -132,7 +117,6 @@ Frames DecodeMp3Direct(const Bytes& image) {
     mpg123_format(h, 44100, MPG123_STEREO, MPG123_ENC_SIGNED_16);
     Frames frames = Interleaved(path, h);
     mpg123_delete(h);
-    std::remove(path.c_str());
     return frames;
 }
 

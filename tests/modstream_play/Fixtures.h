@@ -30,7 +30,4 @@ Frames DecodeMp3Direct(const Bytes& image);
 // settings; `loop` repeats it endlessly, and `order` is where it begins.
 Frames RenderModuleDirect(const Bytes& image, std::size_t frames, bool loop, int order = 0);
 
-// A path for a scratch file of this test process.
-std::string ScratchPath(const std::string& name);
-
 }  // namespace yb::test

@@ -2,7 +2,7 @@
 // goes to the server only when the see-through pixels change.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <memory>
 
 #include "Desktop.h"
 #include "platform/Application.h"
@@ -13,22 +13,33 @@ namespace {
 
 constexpr TColor kKey{50, 57, 71};
 
-TEST(Shape, IsSentOnlyWhenTheSeeThroughPixelsChange) {
-    test::Desktop& desk = test::SharedDesktop();
-    ASSERT_TRUE(desk.Ok());
-    setenv("DISPLAY", desk.Display().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    TApplication app;
-    app.Initialize();
-    TForm form(10, 10, 40, 30);
+// A 40 x 30 window on the test desktop, a picture of its size all in the
+// key colour, and a red dot of 2 x 2 pixels to draw on it.
+class Shape : public testing::Test {
+protected:
+    void SetUp() override {
+        test::Desktop& desk = test::SharedDesktop();
+        ASSERT_TRUE(desk.Ok());
+        desk.TakeOurWindows();
+        app_ = std::make_unique<TApplication>();
+        app_->Initialize();
+        form_ = std::make_unique<TForm>(10, 10, 40, 30);
+        keyed.SetSize(40, 30);
+        keyed.FillRect(TRect{0, 0, 40, 30}, kKey);
+        dot.SetSize(2, 2);
+        dot.FillRect(TRect{0, 0, 2, 2}, TColor{200, 10, 10});
+    }
+
+    std::unique_ptr<TApplication> app_;
+    std::unique_ptr<TForm> form_;
+    TBitmap keyed;
+    TBitmap dot;
+};
+
+TEST_F(Shape, IsSentOnlyWhenTheSeeThroughPixelsChange) {
+    TForm& form = *form_;
     TPaintBox* box = form.Make<TPaintBox>("Box");
     box->SetBounds(0, 0, 40, 30);
-    TBitmap keyed;
-    keyed.SetSize(40, 30);
-    keyed.FillRect(TRect{0, 0, 40, 30}, kKey);
-    TBitmap dot;
-    dot.SetSize(2, 2);
-    dot.FillRect(TRect{0, 0, 2, 2}, TColor{200, 10, 10});
 
     box->Draw(0, 0, keyed);
     form.Present();
@@ -50,25 +61,13 @@ TEST(Shape, IsSentOnlyWhenTheSeeThroughPixelsChange) {
     EXPECT_EQ(form.ShapeSends(), first + 1);
 }
 
-TEST(Shape, IsNotRescannedForAPaintBoxThatKeepsIt) {
-    test::Desktop& desk = test::SharedDesktop();
-    ASSERT_TRUE(desk.Ok());
-    setenv("DISPLAY", desk.Display().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    TApplication app;
-    app.Initialize();
-    TForm form(10, 10, 40, 30);
+TEST_F(Shape, IsNotRescannedForAPaintBoxThatKeepsIt) {
+    TForm& form = *form_;
     TPaintBox* kept = form.Make<TPaintBox>("Kept");
     kept->SetBounds(0, 0, 40, 15);
     kept->KeepsShape = true;
     TPaintBox* plain = form.Make<TPaintBox>("Plain");
     plain->SetBounds(0, 15, 40, 15);
-    TBitmap keyed;
-    keyed.SetSize(40, 30);
-    keyed.FillRect(TRect{0, 0, 40, 30}, kKey);
-    TBitmap dot;
-    dot.SetSize(2, 2);
-    dot.FillRect(TRect{0, 0, 2, 2}, TColor{200, 10, 10});
     kept->Draw(0, 0, keyed);
     plain->Draw(0, 0, keyed);
     form.Present();

@@ -21,8 +21,7 @@ protected:
     void SetUp() override {
         test::Desktop& desk = test::SharedDesktop();
         ASSERT_TRUE(desk.Ok());
-        setenv("DISPLAY", desk.Display().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
+        desk.TakeOurWindows();
         app_.Initialize();
         auto form = std::make_unique<TYulebox>();
         form_ = form.get();

@@ -7,13 +7,12 @@
 #include <cstdio>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <thread>
 #include <vector>
 
-#include "Desktop.h"
 #include "Resources.h"
 #include "platform/Graphics.h"
+#include "tests/support/DiskOnTheDesktop.h"
 
 namespace yb {
 namespace {
@@ -24,24 +23,14 @@ using test::Desktop;
 
 constexpr test::Rgb kWhite{255, 255, 255};
 
-class Procession : public testing::Test {
+class Procession : public test::DiskOnTheDesktop {
 protected:
-    static void SetUpTestSuite() { desk_ = &test::SharedDesktop(); }
-
     void SetUp() override {
-        if (!desk_->Ok()) {
-            GTEST_FAIL() << "could not start Xvfb and openbox";
-        }
-        auto env = desk_->Env();
-        env["SDL_AUDIODRIVER"] = "dummy";
-        app_ = std::make_unique<test::Child>(std::vector<std::string>{YULEBOX_EXE}, env,
-                                             testing::TempDir() + "yulebox-procession.log");
-        id_ = desk_->FindWindow("Kvarlo - Yulebox 2004", 30s);
-        ASSERT_FALSE(id_.empty()) << "the window never showed: " << app_->Log();
+        ASSERT_NO_FATAL_FAILURE(DiskOnTheDesktop::SetUp());
+        ASSERT_NO_FATAL_FAILURE(
+            StartDisk({{"SDL_AUDIODRIVER", "dummy"}}, testing::TempDir() + "yulebox-procession.log"));
         where_ = desk_->WindowGeometry(id_);
     }
-
-    void TearDown() override { app_.reset(); }
 
     // A part of the window's area of the screen, in client coordinates;
     // by default all of it.
@@ -79,31 +68,10 @@ protected:
     }
 
     // The id of the top-level window under the pointer at band (x, y).
-    std::string WindowUnder(int x, int y) const {
-        desk_->MoveMouse(where_.x + x, where_.y + y);
-        std::istringstream shell(desk_->Run({"xdotool", "getmouselocation", "--shell"}));
-        std::string line;
-        while (std::getline(shell, line)) {
-            if (line.rfind("WINDOW=", 0) == 0) {
-                return line.substr(7);
-            }
-        }
-        return {};
-    }
+    std::string WindowUnder(int x, int y) const { return desk_->WindowAt(where_.x + x, where_.y + y); }
 
-    std::string RootWindow() const {
-        std::istringstream root(desk_->Run({"xdotool", "search", "--maxdepth", "0", "--name", ""}));
-        std::string id;
-        root >> id;
-        return id;
-    }
-
-    static Desktop* desk_;
-    std::unique_ptr<test::Child> app_;
-    std::string id_;
     Desktop::Geometry where_;
 };
-Desktop* Procession::desk_ = nullptr;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -243,7 +211,7 @@ TEST_F(Procession, AClickOnAWalkerReachesTheWindowAndBesideItTheDesktop) {
     // The window manager's frame may stand in for the window itself, so
     // compare with what lies under an opaque spot of the window.
     const std::string ours = WindowUnder(300, 100);
-    const std::string root = RootWindow();
+    const std::string root = desk_->RootWindowId();
     ASSERT_NE(ours, root);
     // The walkers move a pixel a tick, so aim at the inside of a coat (row
     // 30) and try again if the figure moved off the spot.

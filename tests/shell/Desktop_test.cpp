@@ -4,12 +4,11 @@
 
 #include <map>
 #include <memory>
-#include <sstream>
 #include <thread>
 
-#include "Desktop.h"
 #include "Resources.h"
 #include "platform/Graphics.h"
+#include "tests/support/DiskOnTheDesktop.h"
 
 namespace yb {
 namespace {
@@ -20,46 +19,20 @@ using test::Desktop;
 constexpr test::Rgb kWhite{255, 255, 255};
 constexpr TColor kKey{50, 57, 71};
 
-class OnTheDesktop : public testing::Test {
+class OnTheDesktop : public test::DiskOnTheDesktop {
 protected:
-    static void SetUpTestSuite() { desk_ = &test::SharedDesktop(); }
-
     void SetUp() override {
-        if (!desk_->Ok()) {
-            GTEST_FAIL() << "could not start Xvfb and openbox";
-        }
-        auto env = desk_->Env();
-        env["SDL_AUDIODRIVER"] = "dummy";
-        const std::string log = testing::TempDir() + "yulebox-desktop.log";
-        app_ = std::make_unique<test::Child>(std::vector<std::string>{YULEBOX_EXE}, env, log);
-        id_ = desk_->FindWindow("Kvarlo - Yulebox 2004", 30s);
-        ASSERT_FALSE(id_.empty()) << "the window never showed; running " << app_->Running() << ", said: "
-                                  << app_->Log();
+        ASSERT_NO_FATAL_FAILURE(DiskOnTheDesktop::SetUp());
+        ASSERT_NO_FATAL_FAILURE(StartDisk({{"SDL_AUDIODRIVER", "dummy"}}, testing::TempDir() + "yulebox-desktop.log"));
         std::this_thread::sleep_for(300ms);  // let the first paint land
     }
-
-    void TearDown() override { app_.reset(); }
 
     Desktop::Geometry Where() const { return desk_->WindowGeometry(id_); }
 
     // The id of the top-level window under the pointer at (x, y).
-    std::string WindowUnder(int x, int y) const {
-        desk_->MoveMouse(x, y);
-        std::istringstream shell(desk_->Run({"xdotool", "getmouselocation", "--shell"}));
-        std::string line;
-        while (std::getline(shell, line)) {
-            if (line.rfind("WINDOW=", 0) == 0) {
-                return line.substr(7);
-            }
-        }
-        return {};
-    }
+    std::string WindowUnder(int x, int y) const { return desk_->WindowAt(x, y); }
 
-    static Desktop* desk_;
-    std::unique_ptr<test::Child> app_;
-    std::string id_;
 };
-Desktop* OnTheDesktop::desk_ = nullptr;
 
 TEST_F(OnTheDesktop, OpensAtItsPlaceWithItsSizeAndTitle) {
     const auto g = Where();
@@ -127,9 +100,7 @@ TEST_F(OnTheDesktop, ClicksFallThroughOnlyWhereTheWindowIsSeeThrough) {
     // The window manager's frame may stand in for the window itself, so
     // compare with what lies under an opaque spot.
     const std::string ours = WindowUnder(g.x + 300, g.y + 100);
-    std::istringstream root(desk_->Run({"xdotool", "search", "--maxdepth", "0", "--name", ""}));
-    std::string rootId;
-    root >> rootId;
+    const std::string rootId = desk_->RootWindowId();
     EXPECT_NE(ours, rootId);
     EXPECT_EQ(WindowUnder(g.x + 300, g.y + 10), rootId);
 }

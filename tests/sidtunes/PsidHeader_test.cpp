@@ -27,7 +27,7 @@ class PsidHeader : public testing::TestWithParam<TuneFile> {};
 
 TEST_P(PsidHeader, HasTheFixedFields)
 {
-    const auto bytes = readBytes(committedPath(GetParam()));
+    const auto bytes = committedBytes(GetParam());
     ASSERT_GT(bytes.size(), kHeaderSize + 2);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "PSID");
     EXPECT_EQ(be16(bytes, 0x04), 2u) << "version";
@@ -48,7 +48,7 @@ TEST_P(PsidHeader, HasTheFixedFields)
 
 TEST_P(PsidHeader, NamesTheTuneAndItsMaker)
 {
-    const auto bytes = readBytes(committedPath(GetParam()));
+    const auto bytes = committedBytes(GetParam());
     ASSERT_GT(bytes.size(), kHeaderSize);
     expectField(bytes, 0x16, GetParam().title);
     expectField(bytes, 0x36, "Brimvald");

@@ -1,15 +1,14 @@
 // The committed tunes are what the generator and acme make of the tune
 // sources, and the generator refuses tunes the music routine would play
 // wrongly.
-#include "Tools.h"
 #include "TuneFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tests/support/Process.h"
 
 namespace sidtunes {
 namespace {
@@ -23,39 +22,32 @@ protected:
     {
         if (kGenerator.empty())
             GTEST_SKIP() << "built without the tools";
-        dir_ = makeTempDir();
-    }
-    void TearDown() override
-    {
-        if (!dir_.empty())
-            std::filesystem::remove_all(dir_);
     }
 
     // Runs the generator on a tune text; returns its exit status and
     // leaves its error output in errors_.
     int generate(const std::string& text)
     {
-        std::ofstream(dir_ + "/t.tune") << text;
-        const int status = run(shellQuoted(kGenerator) + " " + shellQuoted(dir_ + "/t.tune") + " " +
-                               shellQuoted(kToolDir + "/player.a") + " " + shellQuoted(dir_ + "/t.a") + " >/dev/null 2>" +
-                               shellQuoted(dir_ + "/errors"));
-        std::ostringstream errors;
-        errors << std::ifstream(dir_ + "/errors").rdbuf();
-        errors_ = errors.str();
-        return status;
+        std::ofstream(dir_.File("t.tune")) << text;
+        const yb::test::Finished run = yb::test::Run(
+            {kGenerator, dir_.File("t.tune"), kToolDir + "/player.a", dir_.File("t.a")}, {}, yb::test::Capture::Errors);
+        errors_ = run.output;
+        return run.exitCode;
     }
 
-    std::string dir_;
+    yb::test::TempDir dir_{"yb-sidtunes"};
     std::string errors_;
 };
 
 TEST_F(TuneRebuild, GivesTheCommittedFilesByteForByte)
 {
-    ASSERT_EQ(run(shellQuoted(kToolDir + "/build-tunes.sh") + " " + shellQuoted(kGenerator) + " " + shellQuoted(dir_) + " >/dev/null"), 0);
+    const yb::test::Finished build = yb::test::Run({kToolDir + "/build-tunes.sh", kGenerator, dir_.Path().string()}, {},
+                                                   yb::test::Capture::Errors);
+    ASSERT_EQ(build.exitCode, 0) << build.output;
     for (const TuneFile& tune : kTunes) {
-        const auto rebuilt = readBytes(dir_ + "/" + tune.file);
+        const auto rebuilt = yb::test::ReadFile(dir_.File(tune.file));
         EXPECT_FALSE(rebuilt.empty()) << tune.file;
-        EXPECT_TRUE(rebuilt == readBytes(committedPath(tune))) << tune.file << " differs from its source";
+        EXPECT_TRUE(rebuilt == committedBytes(tune)) << tune.file << " differs from its source";
     }
 }
 

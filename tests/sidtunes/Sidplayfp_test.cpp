@@ -1,12 +1,12 @@
 // sidplayfp, a SID player independent of libsidplay2, plays every tune.
 #include "AudioAnalysis.h"
-#include "Tools.h"
 #include "TuneFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
+
+#include "tests/support/Process.h"
 
 namespace sidtunes {
 namespace {
@@ -32,15 +32,14 @@ class Sidplayfp : public testing::TestWithParam<TuneFile> {};
 
 TEST_P(Sidplayfp, RendersFourSecondsOfSound)
 {
-    if (!haveProgram("sidplayfp"))
+    if (!yb::test::FindProgram("sidplayfp"))
         GTEST_SKIP() << "sidplayfp is not installed";
-    const std::string dir = makeTempDir();
-    const std::string wav = dir + "/tune.wav";
-    const int status = run("sidplayfp -q -t4 -w" + shellQuoted(wav) + " " + shellQuoted(committedPath(GetParam())) +
-                           " >/dev/null 2>&1 </dev/null");
-    const auto samples = wavSamples(readBytes(wav));
-    std::filesystem::remove_all(dir);
-    EXPECT_EQ(status, 0);
+    const yb::test::TempDir dir("yb-sidtunes");
+    const std::string wav = dir.File("tune.wav");
+    const yb::test::Finished run =
+        yb::test::Run({"sidplayfp", "-q", "-t4", "-w" + wav, yb::test::TunePath(GetParam().file).string()});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const auto samples = wavSamples(yb::test::ReadFile(wav));
     ASSERT_GT(samples.size(), 44100u * 3);
     EXPECT_GT(rms(samples, 0, samples.size()), 300.0);
 }

@@ -1,10 +1,12 @@
-// The four committed PSID tunes and small file helpers for their tests.
+// The four committed PSID tunes, for tables of test cases.
 #pragma once
 
 #include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "tests/support/Files.h"
 
 namespace sidtunes {
 
@@ -23,13 +25,16 @@ inline const TuneFile kTunes[] = {
 // Lets test output name the tune instead of dumping its bytes.
 inline void PrintTo(const TuneFile& tune, std::ostream* out) { *out << tune.file; }
 
-std::string committedPath(const TuneFile& tune);
+inline std::vector<std::uint8_t> committedBytes(const TuneFile& tune)
+{
+    return yb::test::ReadFile(yb::test::TunePath(tune.file));
+}
 
 // The file name without ".sid", for test names.
-std::string testName(const TuneFile& tune);
-std::vector<std::uint8_t> readBytes(const std::string& path);
-
-// A fresh, empty directory under the system's temporary directory.
-std::string makeTempDir();
+inline std::string testName(const TuneFile& tune)
+{
+    const std::string file = tune.file;
+    return file.substr(0, file.find('.'));
+}
 
 }  // namespace sidtunes

@@ -18,7 +18,7 @@ class TuneMusic : public testing::TestWithParam<TuneFile> {};
 
 TEST_P(TuneMusic, ThirtySecondsWithoutSilenceAndWithManyPitches)
 {
-    const auto samples = renderTune(readBytes(committedPath(GetParam())), 30);
+    const auto samples = renderTune(committedBytes(GetParam()), 30);
     ASSERT_EQ(samples.size(), 30u * kSampleRate) << "the tune did not load";
     EXPECT_GT(quietestWindow(samples, 2.0), kAudible) << "a 2 s window is (nearly) silent";
     EXPECT_GE(dominantPitches(samples).size(), 12u);
@@ -26,7 +26,7 @@ TEST_P(TuneMusic, ThirtySecondsWithoutSilenceAndWithManyPitches)
 
 TEST_P(TuneMusic, EachVoiceSoundsOnItsOwn)
 {
-    const auto psid = readBytes(committedPath(GetParam()));
+    const auto psid = committedBytes(GetParam());
     const auto none = renderTune(psid, 4, 0b111);
     ASSERT_FALSE(none.empty());
     EXPECT_LT(rms(none, 0, none.size()), kSilent) << "muting all voices must silence the tune";

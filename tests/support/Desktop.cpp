@@ -1,135 +1,20 @@
 #include "Desktop.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <thread>
 
-extern char** environ;
-
 namespace yb::test {
-namespace {
 
 using namespace std::chrono_literals;
-
-std::vector<char*> Pointers(std::vector<std::string>& strings) {
-    std::vector<char*> out;
-    for (auto& s : strings) {
-        out.push_back(s.data());
-    }
-    out.push_back(nullptr);
-    return out;
-}
-
-std::vector<std::string> MergedEnv(const std::map<std::string, std::string>& extra,
-                                   const std::vector<std::string>& unset) {
-    std::map<std::string, std::string> all;
-    for (char** e = environ; *e != nullptr; ++e) {
-        std::string kv(*e);
-        const auto eq = kv.find('=');
-        if (eq != std::string::npos) {
-            all[kv.substr(0, eq)] = kv.substr(eq + 1);
-        }
-    }
-    for (const auto& k : unset) {
-        all.erase(k);
-    }
-    for (const auto& [k, v] : extra) {
-        all[k] = v;
-    }
-    std::vector<std::string> out;
-    for (const auto& [k, v] : all) {
-        out.push_back(k + "=" + v);
-    }
-    return out;
-}
-
-// Every program the harness starts dies with the test process, so that no
-// X server, window manager or disk outlives a test that crashed.
-pid_t Spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-            posix_spawn_file_actions_t* actions, const std::vector<std::string>& unset = {}) {
-    std::vector<std::string> args{YB_DIE_WITH_PARENT, std::to_string(getpid())};
-    args.insert(args.end(), argv.begin(), argv.end());
-    std::vector<std::string> envs = MergedEnv(env, unset);
-    auto argp = Pointers(args);
-    auto envp = Pointers(envs);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argp[0], actions, nullptr, argp.data(), envp.data()) != 0) {
-        return -1;
-    }
-    return pid;
-}
-
-void Stop(pid_t pid) {
-    if (pid > 0) {
-        kill(pid, SIGTERM);
-        int status = 0;
-        for (int i = 0; i < 100; ++i) {
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                return;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
-}
-
-}  // namespace
 
 Rgb Screenshot::At(int x, int y) const {
     const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
     return Rgb{rgb[i], rgb[i + 1], rgb[i + 2]};
-}
-
-Child::Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-             const std::string& log, const std::vector<std::string>& unset)
-    : log_(log) {
-    if (log_.empty()) {
-        pid_ = Spawn(argv, env, nullptr, unset);
-        return;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_ = Spawn(argv, env, &actions, unset);
-    posix_spawn_file_actions_destroy(&actions);
-}
-
-std::string Child::Log() const {
-    std::ifstream in(log_);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-Child::~Child() { Stop(Running() ? pid_ : -1); }
-
-bool Child::Running() {
-    if (pid_ <= 0 || status_ != -1) {
-        return false;
-    }
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        return false;
-    }
-    return true;
-}
-
-int Child::WaitExit(std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (Running() && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(10ms);
-    }
-    Running();
-    return status_;
 }
 
 Desktop::Desktop(bool windowManager) {
@@ -237,31 +122,13 @@ Desktop::~Desktop() { StopAll(); }
 
 std::map<std::string, std::string> Desktop::Env() const { return {{"DISPLAY", Display()}}; }
 
+void Desktop::TakeOurWindows() const {
+    setenv("DISPLAY", Display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+}
+
 std::string Desktop::Run(const std::vector<std::string>& argv) const {
-    int fds[2];
-    if (pipe(fds) != 0) {
-        return {};
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const pid_t pid = Spawn(argv, Env(), &actions);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    std::string out;
-    char chunk[65536];
-    ssize_t n = 0;
-    while ((n = read(fds[0], chunk, sizeof chunk)) > 0) {
-        out.append(chunk, static_cast<size_t>(n));
-    }
-    close(fds[0]);
-    int status = 0;
-    if (pid > 0) {
-        waitpid(pid, &status, 0);
-    }
-    return out;
+    return test::Run(argv, Env(), Capture::Output).output;
 }
 
 std::string Desktop::FindWindow(const std::string& name, std::chrono::milliseconds limit) const {
@@ -326,6 +193,25 @@ Desktop& SharedDesktop() {
 }
 
 void Desktop::MoveMouse(int x, int y) const { Run({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}); }
+std::string Desktop::WindowAt(int x, int y) const {
+    MoveMouse(x, y);
+    std::istringstream shell(Run({"xdotool", "getmouselocation", "--shell"}));
+    std::string line;
+    while (std::getline(shell, line)) {
+        if (line.rfind("WINDOW=", 0) == 0) {
+            return line.substr(7);
+        }
+    }
+    return {};
+}
+
+std::string Desktop::RootWindowId() const {
+    std::istringstream root(Run({"xdotool", "search", "--maxdepth", "0", "--name", ""}));
+    std::string id;
+    root >> id;
+    return id;
+}
+
 void Desktop::Press(int button) const { Run({"xdotool", "mousedown", std::to_string(button)}); }
 void Desktop::Release(int button) const { Run({"xdotool", "mouseup", std::to_string(button)}); }
 

@@ -3,12 +3,12 @@
 // (xdotool to move and click, a screenshot of the root window).
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "tests/support/Process.h"
 
 namespace yb::test {
 
@@ -24,31 +24,6 @@ struct Screenshot {
     Rgb At(int x, int y) const;
 };
 
-// A program started with posix_spawn; killed if still running at the end,
-// and killed too when the thread that started it ends (start children
-// from the test's main thread), so that none outlives a crashed test.
-class Child {
-public:
-    // The child's standard output and error go to `log`, if one is named.
-    // It inherits the test's environment less `unset`, plus `env`.
-    Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-          const std::string& log = {}, const std::vector<std::string>& unset = {});
-    ~Child();
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-    // The exit status, or -1 if it has not ended within `limit`.
-    int WaitExit(std::chrono::milliseconds limit);
-    bool Running();
-    pid_t Pid() const { return pid_; }
-    // What the child wrote to its log so far.
-    std::string Log() const;
-
-private:
-    pid_t pid_ = -1;
-    int status_ = -1;
-    std::string log_;
-};
-
 class Desktop {
 public:
     // Starts Xvfb (-wr) and, unless told not to, openbox; callers check Ok().
@@ -57,6 +32,10 @@ public:
     bool Ok() const { return ok_; }
     std::string Display() const { return ":" + std::to_string(display_); }
     std::map<std::string, std::string> Env() const;
+
+    // Sends the windows this process makes to this desktop (DISPLAY and
+    // SDL's x11 video driver).
+    void TakeOurWindows() const;
 
     // Runs a tool on this desktop and returns its standard output.
     std::string Run(const std::vector<std::string>& argv) const;
@@ -72,6 +51,10 @@ public:
     Screenshot Shot(int left, int top, int width, int height) const;
 
     void MoveMouse(int x, int y) const;
+    // Moves the pointer to (x, y) and names the top-level window under it.
+    std::string WindowAt(int x, int y) const;
+    // The id of the root window, as WindowAt names it.
+    std::string RootWindowId() const;
     void Press(int button) const;
     void Release(int button) const;
     void Click(int x, int y, int button = 1) const;

@@ -4,33 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 namespace yb::test {
-namespace {
 
 using namespace std::chrono_literals;
 
-void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path);
-    out << text;
-}
-
-}  // namespace
-
 PulseServer::PulseServer(bool debugLog) : debugLog_(debugLog) {
-    char pattern[] = "/tmp/yb-pulse-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
-        return;
-    }
-    folder_ = pattern;
     socket_ = folder_ + "/native";
     std::filesystem::create_directories(folder_ + "/runtime");
     std::filesystem::create_directories(folder_ + "/state");
@@ -46,13 +30,8 @@ PulseServer::PulseServer(bool debugLog) : debugLog_(debugLog) {
     ok_ = Start();
 }
 
-PulseServer::~PulseServer() {
-    server_.reset();
-    if (!folder_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-}
+// The server goes before its folder does.
+PulseServer::~PulseServer() { server_.reset(); }
 
 std::map<std::string, std::string> PulseServer::ClientEnv() const {
     return {{"PULSE_SERVER", "unix:" + socket_},
@@ -122,10 +101,8 @@ bool MonitorRecorder::WaitRecording() const {
 }
 
 std::vector<int16_t> MonitorRecorder::Samples() const {
-    std::ifstream in(path_, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-    std::vector<int16_t> samples(bytes.size() / 4 * 2);
-    std::copy_n(bytes.data(), samples.size() * sizeof(int16_t), reinterpret_cast<char*>(samples.data()));
+    std::vector<int16_t> samples = ReadSamples(path_);
+    samples.resize(samples.size() / 2 * 2);  // whole frames only
     return samples;
 }
 

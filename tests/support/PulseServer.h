@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Desktop.h"
+#include "tests/support/Files.h"
 
 namespace yb::test {
 
@@ -45,7 +46,8 @@ public:
 private:
     bool WaitReady() const;
 
-    std::string folder_;
+    TempDir dir_{"yb-pulse"};
+    std::string folder_ = dir_.Path().string();
     std::string socket_;
     std::unique_ptr<Child> server_;
     bool debugLog_ = false;

@@ -4,17 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
+
+#include "tests/support/Process.h"
 
 namespace art {
 namespace {
 
-std::string readText() {
-    const auto bytes = readBytes(std::string(YB_SOURCE_ROOT) + "/assets/text/scrolltext.txt");
-    return {bytes.begin(), bytes.end()};
-}
+std::string readText() { return yb::test::ReadText(std::string(YB_SOURCE_ROOT) + "/assets/text/scrolltext.txt"); }
 
 TEST(ScrollText, IsLongPrintableAndShowsThePicture) {
     const std::string text = readText();
@@ -49,18 +46,15 @@ TEST(Generator, RemakesEveryAssetByteForByte) {
 #ifndef ARTGEN_EXE
     GTEST_SKIP() << "built without the asset generators";
 #else
-    std::string pattern = (std::filesystem::temp_directory_path() / "yb-artgen-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const std::filesystem::path out = pattern;
-    const std::string command = std::string("\"") + ARTGEN_EXE + "\" \"" + out.string() + "\"";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const yb::test::TempDir out("yb-artgen");
+    const yb::test::Finished run = yb::test::Run({ARTGEN_EXE, out.Path().string()});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
     for (const char* name : kAssets) {
-        const auto made = readBytes((out / name).string());
-        const auto committed = readBytes(std::string(YB_SOURCE_ROOT) + "/assets/" + name);
+        const auto made = yb::test::ReadFile(out.Path() / name);
+        const auto committed = yb::test::ReadFile(std::string(YB_SOURCE_ROOT) + "/assets/" + name);
         EXPECT_FALSE(committed.empty()) << name;
         EXPECT_TRUE(made == committed) << name << " differs from what artgen makes";
     }
-    std::filesystem::remove_all(out);
 #endif
 }
 

@@ -6,14 +6,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <future>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "playback/Audio_MMSystem.h"
 #include "platform/Thread.h"
+#include "tests/support/Files.h"
 #include "Formats.h"
 
 namespace yb::test {
@@ -90,8 +89,7 @@ TEST(SystemWaveOut, DiskOutputReceivesTheBytesInOrderUnchanged) {
         driver.Close();
     });
 
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<unsigned char> written{std::istreambuf_iterator<char>(in), {}};
+    const std::vector<unsigned char> written = ReadFile(file);
     std::size_t start = 0;
     while (start < written.size() && written[start] == 0) {
         ++start;  // the output plays silence until the first block comes

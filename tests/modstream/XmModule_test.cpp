@@ -1,7 +1,5 @@
 // The module tune "Feliz": its header read byte by byte, its patterns and
 // instruments walked, and its playback through libopenmpt and xmp.
-#include "TuneFiles.h"
-
 #include <gtest/gtest.h>
 #include <libopenmpt/libopenmpt.hpp>
 
@@ -11,8 +9,17 @@
 #include <set>
 #include <string>
 
+#include "tests/support/Files.h"
+#include "tests/support/Process.h"
+
 namespace modstream {
 namespace {
+
+using yb::test::FindProgram;
+using yb::test::Finished;
+using yb::test::ReadFile;
+using yb::test::TempDir;
+using yb::test::TunePath;
 
 constexpr std::size_t kHeaderStart = 60;  // the header size counts from here
 constexpr int kChannels = 4;
@@ -58,7 +65,7 @@ std::size_t readPattern(const std::vector<std::uint8_t>& f, std::size_t at, Patt
 
 class FelizXm : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { file_ = readFile(tunePath("feliz.xm")); }
+    static void SetUpTestSuite() { file_ = ReadFile(TunePath("feliz.xm")); }
     static std::vector<std::uint8_t> file_;
 };
 
@@ -198,11 +205,11 @@ TEST_F(FelizXm, AtItsEndTheSongGoesOnAtTheRestartPosition)
 
 TEST_F(FelizXm, LoadsAndRendersInXmp)
 {
-    const auto xmp = findProgram("xmp");
+    const auto xmp = FindProgram("xmp");
     if (!xmp)
         GTEST_SKIP() << "xmp is not installed";
-    const std::string path = tunePath("feliz.xm").string();
-    const RunResult info = run({xmp->string(), "--norc", "--load-only", "-v", path});
+    const std::string path = TunePath("feliz.xm").string();
+    const Finished info = yb::test::Run({xmp->string(), "--norc", "--load-only", "-v", path});
     ASSERT_EQ(info.exitCode, 0) << info.output;
     for (const char* line : {"Module name  : Feliz", "XM 1.04", "Module length: 10 patterns", "Instruments  : 32",
                              "Channels     : 4"})
@@ -212,10 +219,10 @@ TEST_F(FelizXm, LoadsAndRendersInXmp)
                 info.output.find("Patterns     : 19") != std::string::npos)
         << info.output;
 
-    TempDir dir;
-    const std::string wav = (dir.path() / "feliz.wav").string();
-    ASSERT_EQ(run({xmp->string(), "--norc", "-q", "-t", "20", "-o", wav, path}).exitCode, 0);
-    const std::vector<std::uint8_t> pcm = readFile(wav);
+    const TempDir dir("yb-modstream");
+    const std::string wav = (dir.Path() / "feliz.wav").string();
+    ASSERT_EQ(yb::test::Run({xmp->string(), "--norc", "-q", "-t", "20", "-o", wav, path}).exitCode, 0);
+    const std::vector<std::uint8_t> pcm = ReadFile(wav);
     ASSERT_GT(pcm.size(), 19u * 44100 * 4);
     double sum = 0.0;
     for (std::size_t i = 44; i + 1 < pcm.size(); i += 2) {

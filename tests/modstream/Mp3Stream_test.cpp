@@ -1,7 +1,6 @@
 // The stream tune "We wish u a merry": every frame in the stated format,
 // no tags, about 115 s, and decodable by libmpg123 from memory.
 #include "Mp3Frames.h"
-#include "TuneFiles.h"
 
 #include <gtest/gtest.h>
 #include <mpg123.h>
@@ -10,14 +9,19 @@
 #include <cmath>
 #include <string>
 
+#include "tests/support/Files.h"
+
 namespace modstream {
 namespace {
+
+using yb::test::ReadFile;
+using yb::test::TunePath;
 
 constexpr double kSamplesPerFrame = 1152.0;
 
 class WishYouMp3 : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { file_ = readFile(tunePath("wishyou.mp3")); }
+    static void SetUpTestSuite() { file_ = ReadFile(TunePath("wishyou.mp3")); }
     static std::vector<std::uint8_t> file_;
 };
 
