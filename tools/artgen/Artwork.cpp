@@ -14,8 +14,9 @@ namespace {
 void writeFile(const std::filesystem::path& path, const void* data, std::size_t size) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    if (!out)
+    if (!out) {
         throw std::runtime_error("cannot write " + path.string());
+    }
 }
 
 void writeBmp(const std::filesystem::path& dir, const char* name, const Image& image) {
@@ -27,8 +28,9 @@ void writeBmp(const std::filesystem::path& dir, const char* name, const Image& i
 void writePng(const std::filesystem::path& dir, const char* name, const Image& image) {
     Canvas canvas(image.width(), image.height());
     canvas.load(image);
-    if (cairo_surface_write_to_png(cairo_get_target(canvas.cr()), (dir / name).c_str()) != CAIRO_STATUS_SUCCESS)
+    if (cairo_surface_write_to_png(cairo_get_target(canvas.cr()), (dir / name).c_str()) != CAIRO_STATUS_SUCCESS) {
         throw std::runtime_error(std::string("cannot write ") + name);
+    }
 }
 
 }  // namespace

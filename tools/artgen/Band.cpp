@@ -52,18 +52,22 @@ constexpr Rgb kStrayColours[4] = {{49, 56, 70}, {48, 55, 69}, {47, 55, 68}, {49,
 }  // namespace
 
 void paintBand(Image& background) {
-    for (int y = 0; y < kBandH; ++y)
-        for (int x = 0; x < kWindowW; ++x)
+    for (int y = 0; y < kBandH; ++y) {
+        for (int x = 0; x < kWindowW; ++x) {
             background.at(x, y) = kKey;
+        }
+    }
     stamp(background, kSnowman, kSnowmanColours, kSnowmanArea.x, kSnowmanArea.y);
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         background.at(kStrays[i][0], kStrays[i][1]) = kStrayColours[i];
+    }
 }
 
 Image bandBackdrop(const Image& background) {
     Image band = background.crop(0, 0, kWindowW, kBandH);
-    for (const auto& s : kStrays)
+    for (const auto& s : kStrays) {
         band.at(s[0], s[1]) = kKey;
+    }
     return band;
 }
 

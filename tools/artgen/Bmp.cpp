@@ -53,8 +53,9 @@ std::vector<std::uint8_t> encodeBmp(const Image& image) {
             out.push_back(p.g);
             out.push_back(p.r);
         }
-        for (std::uint32_t pad = width * 3; pad < pitch; ++pad)
+        for (std::uint32_t pad = width * 3; pad < pitch; ++pad) {
             out.push_back(0);
+        }
     }
     return out;
 }

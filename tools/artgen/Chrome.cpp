@@ -27,11 +27,13 @@ void frame(cairo_t* cr) {
     const int right = kWindowW - 1;
     const int bottom = kWindowH - 1;
     const unsigned left[] = {0x1a2142, 0xe6eefb, 0xaebfdf, 0x56688f};
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         vline(cr, i, kBandH, bottom, left[i]);
+    }
     const unsigned rightSide[] = {0x1a2142, 0x5a6c93, 0x8497bf, 0xaebfdf, 0xc9d6ee};
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         vline(cr, right - i, kBandH, bottom, rightSide[i]);
+    }
     hline(cr, 0, right, kBandH, 0x1a2142);
     hline(cr, 1, right - 1, kBandH + 1, 0xe6eefb);
     // Bottom rows 648..654 under the scroller.
@@ -58,8 +60,9 @@ void titleBar(cairo_t* cr) {
     cairo_pattern_destroy(p);
     // The rail that parts the title bar from the scene.
     const unsigned rail[] = {0x8ea1c8, 0xe6eefb, 0xaebfdf, 0x1a2142};
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         hline(cr, kFrameLeft, kFrameRight - 1, kTitleBottom + 1 + i, rail[i]);
+    }
 }
 
 // A six-armed snowflake with side twigs.
@@ -85,8 +88,9 @@ void snowflake(cairo_t* cr, double x, double y, double r, unsigned hex, double a
 void titleOrnaments(cairo_t* cr) {
     snowflake(cr, 16, 54, 7, 0x4b517a, 0.9, 1.4);
     const double frost[][3] = {{560, 50, 4}, {584, 57, 5.5}, {606, 49, 4}, {538, 58, 3}, {620, 58, 3}};
-    for (const auto& f : frost)
+    for (const auto& f : frost) {
         snowflake(cr, f[0], f[1], f[2], 0x8ea1c8, 0.8, 1);
+    }
 }
 
 void closeMark(cairo_t* cr) {
@@ -117,8 +121,9 @@ void closeMark(cairo_t* cr) {
 void scrollerBand(cairo_t* cr) {
     const Rect& s = kScroller;
     const unsigned rim[] = {0x1a2142, 0xaebfdf, 0xe6eefb, 0x56688f};
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         hline(cr, kFrameLeft, kFrameRight - 1, s.y - 4 + i, rim[i]);
+    }
     colour(cr, 0x000000);
     cairo_rectangle(cr, s.x, s.y, s.w, s.h);
     cairo_fill(cr);

@@ -102,8 +102,9 @@ void roofSnow(cairo_t* cr) {
     cairo_move_to(cr, kCabinLeft - 27, roofLine(kCabinLeft - 27) + 2);
     cairo_curve_to(cr, kCabinLeft - 30, kCabinEave - 10, kCabinPeakX - 40, kCabinPeakY - 12, kCabinPeakX, kCabinPeakY - 13);
     cairo_curve_to(cr, kCabinPeakX + 40, kCabinPeakY - 12, kCabinRight + 30, kCabinEave - 10, kCabinRight + 27, roofLine(kCabinRight + 27) + 2);
-    for (double x = kCabinRight + 27; x >= kCabinLeft - 27; x -= 1)
+    for (double x = kCabinRight + 27; x >= kCabinLeft - 27; x -= 1) {
         cairo_line_to(cr, x, roofLine(x) + 1 + 2.5 * std::abs(std::sin(x * 0.21)));
+    }
     cairo_close_path(cr);
     cairo_set_source(cr, p);
     cairo_fill(cr);
@@ -113,8 +114,9 @@ void roofSnow(cairo_t* cr) {
 void icicles(cairo_t* cr) {
     Rng rng(9);
     for (double x = kCabinLeft - 20; x < kCabinRight + 20; x += rng.uniform(5, 10)) {
-        if (std::abs(x - kCabinPeakX) < 34)
+        if (std::abs(x - kCabinPeakX) < 34) {
             continue;
+        }
         const double base = roofLine(x) + 3.5;
         cairo_pattern_t* ice = cairo_pattern_create_linear(x - 1.6, 0, x + 1.6, 0);
         stop(ice, 0, 0xa8c0ec);

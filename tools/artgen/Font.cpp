@@ -32,16 +32,20 @@ void dot(cairo_t* cr, double x, double y, unsigned tint) {
 void glyph(cairo_t* cr, int code) {
     const auto& rows = glyphRows(code);
     std::size_t width = 0;
-    for (auto row : rows)
+    for (auto row : rows) {
         width = std::max(width, row.size());
+    }
     const double left = (code - kFirstCode) * kCell + (kCell - kPitch * static_cast<double>(width)) / 2;
     cairo_save(cr);
     cairo_rectangle(cr, (code - kFirstCode) * kCell, 0, kCell, kCell);
     cairo_clip(cr);
-    for (std::size_t r = 0; r < rows.size(); ++r)
-        for (std::size_t c = 0; c < rows[r].size(); ++c)
-            if (rows[r][c] == '#')
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (std::size_t c = 0; c < rows[r].size(); ++c) {
+            if (rows[r][c] == '#') {
                 dot(cr, left + kPitch * c + kPitch / 2.0, kPitch * r + kPitch / 2.0, kRowTint[r]);
+            }
+        }
+    }
     cairo_restore(cr);
 }
 
@@ -97,8 +101,9 @@ void picture(cairo_t* cr) {
 Image paintFontStrip() {
     Canvas canvas(64 * kCell, kCell);
     cairo_t* cr = canvas.cr();
-    for (int code = kFirstCode; code < kPictureCode; ++code)
+    for (int code = kFirstCode; code < kPictureCode; ++code) {
         glyph(cr, code);
+    }
     picture(cr);
     Image strip = canvas.image();
     avoidKey(strip, 0, strip.height() - 1);

@@ -78,8 +78,9 @@ const std::map<int, Rows>& glyphs() {
 const std::vector<std::string_view>& glyphRows(int code) {
     const auto& table = glyphs();
     const auto it = table.find(code);
-    if (it == table.end())
+    if (it == table.end()) {
         throw std::runtime_error("no glyph for code " + std::to_string(code));
+    }
     return it->second;
 }
 

@@ -7,23 +7,30 @@ Image::Image(int width, int height, Rgb fill)
 
 Image Image::crop(int x, int y, int width, int height) const {
     Image out(width, height);
-    for (int row = 0; row < height; ++row)
-        for (int col = 0; col < width; ++col)
+    for (int row = 0; row < height; ++row) {
+        for (int col = 0; col < width; ++col) {
             out.at(col, row) = at(x + col, y + row);
+        }
+    }
     return out;
 }
 
 void Image::paste(const Image& from, int x, int y) {
-    for (int row = 0; row < from.height(); ++row)
-        for (int col = 0; col < from.width(); ++col)
+    for (int row = 0; row < from.height(); ++row) {
+        for (int col = 0; col < from.width(); ++col) {
             at(x + col, y + row) = from.at(col, row);
+        }
+    }
 }
 
 void Image::pasteKeyed(const Image& from, int x, int y) {
-    for (int row = 0; row < from.height(); ++row)
-        for (int col = 0; col < from.width(); ++col)
-            if (from.at(col, row) != kKey)
+    for (int row = 0; row < from.height(); ++row) {
+        for (int col = 0; col < from.width(); ++col) {
+            if (from.at(col, row) != kKey) {
                 at(x + col, y + row) = from.at(col, row);
+            }
+        }
+    }
 }
 
 Image fromSurface(cairo_surface_t* surface) {
@@ -45,10 +52,13 @@ Image fromSurface(cairo_surface_t* surface) {
 }
 
 void avoidKey(Image& image, int firstRow, int lastRow) {
-    for (int y = firstRow; y <= lastRow; ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.at(x, y) == kKey)
+    for (int y = firstRow; y <= lastRow; ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.at(x, y) == kKey) {
                 image.at(x, y).r = kKey.r + 1;
+            }
+        }
+    }
 }
 
 }  // namespace artgen

@@ -16,8 +16,9 @@ using Ridge = std::function<double(double)>;
 // Fills from the ridge line y = ridge(x) down to the bottom of the scene.
 void ridgePath(cairo_t* cr, const Ridge& ridge) {
     cairo_move_to(cr, 0, kSceneBottom + 1);
-    for (int x = 0; x <= kWindowW; x += 2)
+    for (int x = 0; x <= kWindowW; x += 2) {
         cairo_line_to(cr, x, ridge(x));
+    }
     cairo_line_to(cr, kWindowW, kSceneBottom + 1);
     cairo_close_path(cr);
 }

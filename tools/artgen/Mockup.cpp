@@ -44,11 +44,13 @@ void caption(cairo_t* cr, const std::string& text, int top) {
 void scrollerLine(Image& window, const Image& font, const std::string& text, int shift) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         int code = static_cast<unsigned char>(text[i]);
-        if (code >= 94 && code <= 126)
+        if (code >= 94 && code <= 126) {
             code -= 32;
+        }
         const int x = kScroller.x + static_cast<int>(i) * 32 - shift;
-        if (code < 33 || code > 96 || x < kScroller.x || x + 32 > kScroller.x + kScroller.w)
+        if (code < 33 || code > 96 || x < kScroller.x || x + 32 > kScroller.x + kScroller.w) {
             continue;
+        }
         window.paste(font.crop((code - 33) * 32, 0, 32, 32), x, kScroller.y);
     }
 }
@@ -57,10 +59,13 @@ Image compose() {
     Image window = paintBackground();
     const Image band = bandBackdrop(window);
     // A stand-in desktop where the band is see-through.
-    for (int y = 0; y < kBandH; ++y)
-        for (int x = 0; x < kWindowW; ++x)
-            if (band.at(x, y) == kKey)
+    for (int y = 0; y < kBandH; ++y) {
+        for (int x = 0; x < kWindowW; ++x) {
+            if (band.at(x, y) == kKey) {
                 window.at(x, y) = {static_cast<std::uint8_t>(96 + y / 2), 112, static_cast<std::uint8_t>(96 + x / 12)};
+            }
+        }
+    }
     const int procession = 300;
     window.pasteKeyed(walkerStep(1), procession, 19);
     window.pasteKeyed(walkerStep(3), procession + 30, 19);
@@ -69,8 +74,9 @@ Image compose() {
     window.pasteKeyed(snowmanHead(), kHeadX, 22);
     const Rect& lit = kOrnaments[2];
     window.paste(sparkleOrnament(paintBackground(), 2), lit.x, lit.y);
-    for (int n = 0; n < kButtonCount; ++n)
+    for (int n = 0; n < kButtonCount; ++n) {
         window.paste(paintButton(n == 3), kButton.x, kButton.y + n * kButtonPitch);
+    }
     scrollerLine(window, paintFontStrip(), "Merry Xmas [\\ Kvarlo", 0);
     return window;
 }
@@ -86,8 +92,9 @@ int main(int argc, char** argv) {
     canvas.load(compose());
     cairo_t* cr = canvas.cr();
     const char* captions[] = {"Last Xmas", "Let it snow", "Mele kalikimaka", "Rudolph", "We wish u a merry", "Feliz"};
-    for (int n = 0; n < kButtonCount; ++n)
+    for (int n = 0; n < kButtonCount; ++n) {
         caption(cr, captions[n], kButton.y + n * kButtonPitch);
+    }
     drawText(cr, "DejaVu Sans", "Kvarlo Yulebox - Now Playing: Rudolph by Brimvald (Sid)", kTitleTextX, kTitleTextY,
              0x4b517a);
     cairo_surface_t* surface = cairo_get_target(cr);

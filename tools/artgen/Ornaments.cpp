@@ -10,8 +10,9 @@ namespace {
 
 // Mixes `amount` (0..1) of a cool white into the pixel.
 void brighten(Image& image, int x, int y, double amount) {
-    if (x < 0 || y < 0 || x >= image.width() || y >= image.height() || amount <= 0.05)
+    if (x < 0 || y < 0 || x >= image.width() || y >= image.height() || amount <= 0.05) {
         return;
+    }
     Rgb& p = image.at(x, y);
     const auto mix = [amount](std::uint8_t from, int to) {
         return static_cast<std::uint8_t>(std::lround(from + (to - from) * std::min(1.0, amount)));
@@ -41,8 +42,9 @@ void glint(Image& image, int cx, int cy, int arm) {
 }  // namespace
 
 Image sparkleOrnament(const Image& background, int ornament) {
-    if (ornament < 0 || ornament > 2)
+    if (ornament < 0 || ornament > 2) {
         throw std::runtime_error("there are three ornaments");
+    }
     const Rect& k = kOrnaments[ornament];
     Image out = background.crop(k.x, k.y, k.w, k.h);
     // The glint sits on the bauble's highlight, up and left of its centre.

@@ -65,10 +65,11 @@ void starPath(cairo_t* cr, double x, double y, double outer, double inner, doubl
     for (int i = 0; i < 10; ++i) {
         const double a = turn - std::numbers::pi / 2 + i * std::numbers::pi / 5;
         const double r = i % 2 ? inner : outer;
-        if (i == 0)
+        if (i == 0) {
             cairo_move_to(cr, x + r * std::cos(a), y + r * std::sin(a));
-        else
+        } else {
             cairo_line_to(cr, x + r * std::cos(a), y + r * std::sin(a));
+        }
     }
     cairo_close_path(cr);
 }

@@ -46,8 +46,9 @@ void snowCap(cairo_t* cr) {
         const double u = (x - kLeft) / kWidth;
         cairo_line_to(cr, x, kTop + 1 - heap(x) * (5 + 3 * std::sin(u * std::numbers::pi) + std::sin(x * 0.23)));
     }
-    for (double x = kLeft + kWidth - 3; x >= kLeft + 3; x -= 1)
+    for (double x = kLeft + kWidth - 3; x >= kLeft + 3; x -= 1) {
         cairo_line_to(cr, x, kTop + 2 + heap(x) * (1.5 + 2.5 * std::pow(std::abs(std::sin(x * 0.19)), 6)));
+    }
     cairo_close_path(cr);
     cairo_set_source(cr, p);
     cairo_fill(cr);

@@ -81,15 +81,19 @@ Kvarlo!   [\   ...   the text starts again ...
 void check(const std::string& text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 32 || c > 122)
+        if (c < 32 || c > 122) {
             throw std::runtime_error("scroll text: byte " + std::to_string(c) + " at " + std::to_string(i));
+        }
         // 93..96 have no glyph; 91 and 92 only make sense as the picture pair.
-        if (c >= 93 && c <= 96)
+        if (c >= 93 && c <= 96) {
             throw std::runtime_error("scroll text: blank glyph at " + std::to_string(i));
-        if (c == 91 && (i + 1 == text.size() || text[i + 1] != 92))
+        }
+        if (c == 91 && (i + 1 == text.size() || text[i + 1] != 92)) {
             throw std::runtime_error("scroll text: lone '[' at " + std::to_string(i));
-        if (c == 92 && (i == 0 || text[i - 1] != 91))
+        }
+        if (c == 92 && (i == 0 || text[i - 1] != 91)) {
             throw std::runtime_error("scroll text: lone '\\' at " + std::to_string(i));
+        }
     }
 }
 
@@ -97,8 +101,9 @@ void check(const std::string& text) {
 
 std::string scrollText() {
     std::string text;
-    for (char c : kMessage)
+    for (char c : kMessage) {
         text += c == '\n' ? ' ' : c;
+    }
     const auto first = text.find_first_not_of(' ');
     const auto last = text.find_last_not_of(' ');
     text = text.substr(first, last - first + 1) + "   ";

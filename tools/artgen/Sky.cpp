@@ -85,8 +85,9 @@ void stars(cairo_t* cr) {
         const double x = rng.uniform(kFrameLeft, kFrameRight);
         const double y = rng.uniform(kSceneTop, 430);
         const double fade = 1.0 - (y - kSceneTop) / 420.0;
-        if (std::hypot(x - kMoonX, y - kMoonY) < 50)
+        if (std::hypot(x - kMoonX, y - kMoonY) < 50) {
             continue;
+        }
         const double size = rng.uniform(0.35, 1.0);
         const unsigned tint = rng.between(0, 3) == 0 ? 0xffe9c4 : 0xdfe8ff;
         colour(cr, tint, std::min(1.0, rng.uniform(0.35, 1.0) * (0.35 + fade)));
@@ -95,8 +96,9 @@ void stars(cairo_t* cr) {
     }
     const double bright[][3] = {{300, 86, 2.2}, {392, 190, 1.6}, {48, 104, 1.8}, {270, 232, 1.3},
                                 {628, 84, 1.5}, {22, 196, 1.2},  {384, 302, 1.4}};
-    for (const auto& s : bright)
+    for (const auto& s : bright) {
         twinkle(cr, s[0], s[1], s[2], 0.9);
+    }
 }
 
 }  // namespace

@@ -35,8 +35,9 @@ void runners(cairo_t* cr) {
 
 void seat(cairo_t* cr) {
     colour(cr, 0x7a1a1e);
-    for (double sx : {14.0, 44.0, 78.0})
+    for (double sx : {14.0, 44.0, 78.0}) {
         cairo_rectangle(cr, kX + sx, kY - 6, 4, 14);
+    }
     cairo_fill(cr);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, kY - 12, 0, kY - 2);
     stop(p, 0, 0xe0404a);
@@ -65,8 +66,9 @@ void sackBody(cairo_t* cr) {
     cairo_pattern_destroy(p);
     const double neck[][2] = {{42, -45}, {41, -53}, {45, -50}, {48, -55}, {50, -50}, {54, -53}, {52, -45}};
     colour(cr, 0xa8885e);
-    for (const auto& n : neck)
+    for (const auto& n : neck) {
         cairo_line_to(cr, kX + n[0], kY + n[1]);
+    }
     cairo_close_path(cr);
     cairo_fill(cr);
 }

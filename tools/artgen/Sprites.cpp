@@ -112,8 +112,9 @@ const Step kSteps[3] = {
 
 std::vector<std::string_view> walkerRows(const Step& step) {
     std::vector<std::string_view> rows;
-    if (!step.lifted)
+    if (!step.lifted) {
         rows.push_back("................");
+    }
     rows.insert(rows.end(), kWalkerBody.begin(), kWalkerBody.end());
     rows.insert(rows.end(), step.legs.begin(), step.legs.end());
     return rows;
@@ -126,8 +127,9 @@ Image sledSprite() { return fromPixelMap(kSled, kSpriteColours); }
 Image snowmanHead() { return fromPixelMap(kHead, kSpriteColours); }
 
 Image walkerStep(int step) {
-    if (step < 1 || step > 3)
+    if (step < 1 || step > 3) {
         throw std::runtime_error("walker steps are 1..3");
+    }
     return fromPixelMap(walkerRows(kSteps[step - 1]), kSpriteColours);
 }
 

@@ -39,8 +39,9 @@ void tierPath(cairo_t* cr, const Tier& t) {
     cairo_move_to(cr, kCx, t.top);
     cairo_curve_to(cr, kCx + (t.right - kCx) * 0.18, t.top + h * 0.55, t.right - (t.right - kCx) * 0.3,
                    t.bottom - h * 0.08, t.right, hem(t, t.right));
-    for (double x = t.right; x >= t.left; x -= 1)
+    for (double x = t.right; x >= t.left; x -= 1) {
         cairo_line_to(cr, x, hem(t, x));
+    }
     cairo_curve_to(cr, t.left + (kCx - t.left) * 0.3, t.bottom - h * 0.08, kCx - (kCx - t.left) * 0.18,
                    t.top + h * 0.55, kCx, t.top);
     cairo_close_path(cr);
@@ -66,8 +67,9 @@ void needles(cairo_t* cr, const Tier& t, Rng& rng) {
 void frosting(cairo_t* cr, const Tier& t) {
     colour(cr, 0xf4f8ff, 0.92);
     cairo_move_to(cr, t.right, hem(t, t.right) - 1);
-    for (double x = t.right; x >= t.left; x -= 1)
+    for (double x = t.right; x >= t.left; x -= 1) {
         cairo_line_to(cr, x, hem(t, x) + 0.5);
+    }
     for (double x = t.left; x <= t.right; x += 1) {
         const double u = (x - t.left) / (t.right - t.left);
         const double lump = 0.6 + 0.4 * std::sin(x * 0.37 + t.top) * std::sin(x * 0.11);
@@ -148,8 +150,9 @@ void topStar(cairo_t* cr) {
 }  // namespace
 
 void treeSilhouette(cairo_t* cr) {
-    for (const Tier& t : kTiers)
+    for (const Tier& t : kTiers) {
         tierPath(cr, t);
+    }
 }
 
 void paintTree(cairo_t* cr) {
@@ -157,8 +160,9 @@ void paintTree(cairo_t* cr) {
     shadowOnSnow(cr);
     trunk(cr);
     Rng rng(2512);
-    for (const Tier& t : kTiers)
+    for (const Tier& t : kTiers) {
         tier(cr, t, rng);
+    }
     cairo_save(cr);
     treeSilhouette(cr);
     cairo_clip(cr);

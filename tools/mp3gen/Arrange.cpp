@@ -36,9 +36,11 @@ struct Builder {
     }
     const Chord& chordAt(double beat) const
     {
-        for (const ChordSpan& s : chords)
-            if (beat < s.beat + s.beats)
+        for (const ChordSpan& s : chords) {
+            if (beat < s.beat + s.beats) {
                 return s.chord;
+            }
+        }
         return chords.back().chord;
     }
     bool has(char letter) const { return section.accompaniment.find(letter) != std::string::npos; }
@@ -56,8 +58,9 @@ Voicing voiceLead(const Chord& chord, const Voicing& before)
     Voicing best{};
     int bestDistance = 1 << 30;
     for (int low = 52; low <= 64; ++low) {
-        if (!inChord(chord, low))
+        if (!inChord(chord, low)) {
             continue;
+        }
         Voicing v{};
         int distance = 0;
         for (int i = 0; i < 4; ++i) {
@@ -76,8 +79,9 @@ void addPad(Builder& b)
 {
     for (const ChordSpan& s : b.chords) {
         b.pad = voiceLead(s.chord, b.pad);
-        for (int midi : b.pad)
+        for (int midi : b.pad) {
             b.add(Voice::StringPad, s.beat, s.beats + 0.1, midi, 0.55, 0.0);
+        }
     }
 }
 
@@ -110,10 +114,13 @@ void addArpeggio(Builder& b)
 
 void addAfterBeats(Builder& b)
 {
-    for (double bar = 0; bar < b.length; bar += kBeatsPerBar)
-        for (double beat : {bar + 1.0, bar + 2.0})
-            for (int i = 0; i < 3; ++i)
+    for (double bar = 0; bar < b.length; bar += kBeatsPerBar) {
+        for (double beat : {bar + 1.0, bar + 2.0}) {
+            for (int i = 0; i < 3; ++i) {
                 b.add(Voice::Celesta, beat, 0.35, chordTone(b.chordAt(beat), 64, i), 0.28, -0.3);
+            }
+        }
+    }
 }
 
 // A slow line on the chords' thirds and sevenths, each the one nearest
@@ -144,8 +151,9 @@ void addHarmony(Builder& b)
 {
     const Line& line = b.section.lines.back();
     for (const Note& n : parseLine(line.notes)) {
-        if (n.midi < 0)
+        if (n.midi < 0) {
             continue;
+        }
         const int top = n.midi + line.octave * 12 + b.section.transpose;
         for (int p = top - 3; p >= top - 9; --p) {
             if (inChord(b.chordAt(std::max(0.0, n.beat)), p)) {
@@ -159,52 +167,67 @@ void addHarmony(Builder& b)
 void addPercussion(Builder& b)
 {
     for (double bar = 0; bar < b.length; bar += kBeatsPerBar) {
-        if (b.has('K'))
+        if (b.has('K')) {
             b.add(Voice::Kick, bar, 0.5, 36, 0.8, 0.0);
+        }
         for (int eighth = 0; eighth < 6; ++eighth) {
             const bool onBeat = eighth % 2 == 0;
-            if (b.has('F') || (b.has('J') && onBeat && eighth > 0))
+            if (b.has('F') || (b.has('J') && onBeat && eighth > 0)) {
                 b.add(Voice::SleighBells, bar + eighth / 2.0, 0.25, 0, onBeat ? 0.6 : 0.35, 0.5);
+            }
         }
     }
-    if (b.has('T'))
+    if (b.has('T')) {
         b.add(Voice::Triangle, 0.0, 1.0, 0, 0.6, -0.6);
-    for (int i = 0; b.has('X') && i < 4; ++i)
+    }
+    for (int i = 0; b.has('X') && i < 4; ++i) {
         b.add(Voice::SleighBells, i * 0.25, 0.25, 0, 0.3 + 0.15 * i, 0.5);
+    }
 }
 
 void addLines(Builder& b)
 {
-    for (const Line& line : b.section.lines)
-        for (const Note& n : parseLine(line.notes))
-            if (n.midi >= 0)
+    for (const Line& line : b.section.lines) {
+        for (const Note& n : parseLine(line.notes)) {
+            if (n.midi >= 0) {
                 b.add(line.voice, n.beat, n.beats, n.midi + line.octave * 12 + b.section.transpose, line.velocity, line.pan);
+            }
+        }
+    }
 }
 
 void accompany(Builder& b)
 {
-    if (b.has('P'))
+    if (b.has('P')) {
         addPad(b);
-    if (b.has('R') || b.has('W'))
+    }
+    if (b.has('R') || b.has('W')) {
         addBass(b, b.has('W'));
-    if (b.has('A'))
+    }
+    if (b.has('A')) {
         addArpeggio(b);
-    if (b.has('C'))
+    }
+    if (b.has('C')) {
         addAfterBeats(b);
-    if (b.has('G'))
+    }
+    if (b.has('G')) {
         addGuideTones(b, Voice::Glockenspiel, 76, 88);
-    if (b.has('S'))
+    }
+    if (b.has('S')) {
         addGuideTones(b, Voice::StringLead, 64, 76);
-    if (b.has('H'))
+    }
+    if (b.has('H')) {
         addHarmony(b);
+    }
     addPercussion(b);
 }
 
 std::vector<ChordSpan> chordsOf(const Section& s)
 {
     std::vector<ChordSpan> spans = parseChords(s.chords);
-    for (ChordSpan& span : spans)
+    for (ChordSpan& span : spans) {
         span.chord.root = (span.chord.root + s.transpose + 12) % 12;
+    }
     return spans;
 }
 
@@ -213,8 +236,9 @@ std::vector<ChordSpan> chordsOf(const Section& s)
 double Tempo::seconds(double beat) const
 {
     const double steady = 60.0 / bpm;
-    if (beat <= slowFrom || endBpm == bpm)
+    if (beat <= slowFrom || endBpm == bpm) {
         return beat * steady;
+    }
     const double span = slowTo - slowFrom;
     const double slope = (endBpm - bpm) / span;  // bpm per beat
     const double b = std::min(beat, slowTo);

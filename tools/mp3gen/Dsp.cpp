@@ -8,8 +8,9 @@ double Saw::next(double hz)
 {
     const double dt = hz / kRate;
     phase_ += dt;
-    if (phase_ >= 1.0)
+    if (phase_ >= 1.0) {
         phase_ -= 1.0;
+    }
     double y = 2.0 * phase_ - 1.0;
     if (phase_ < dt) {
         const double t = phase_ / dt;

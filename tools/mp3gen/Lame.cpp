@@ -19,19 +19,24 @@ void encodeMp3(const std::string& wavPath, const std::string& mp3Path)
     std::vector<std::string> args = {"lame", "--quiet", "-b", "128", "--cbr", "-m", "j", "-p", "-t",
                                      wavPath, mp3Path};
     std::vector<char*> argv;
-    for (std::string& a : args)
+    for (std::string& a : args) {
         argv.push_back(a.data());
+    }
     argv.push_back(nullptr);
     pid_t pid = 0;
     const int started = posix_spawnp(&pid, "lame", nullptr, nullptr, argv.data(), environ);
-    if (started != 0)
+    if (started != 0) {
         throw std::runtime_error(std::string("cannot run lame: ") + std::strerror(started));
+    }
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR)
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
             throw std::runtime_error("lost track of lame");
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        }
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         throw std::runtime_error("lame failed");
+    }
 }
 
 }  // namespace mp3gen

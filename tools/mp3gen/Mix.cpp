@@ -45,8 +45,9 @@ void compress(Stereo& s, double threshold)
 double peakOf(const Stereo& s)
 {
     double peak = 1e-9;
-    for (std::size_t i = 0; i < s.frames(); ++i)
+    for (std::size_t i = 0; i < s.frames(); ++i) {
         peak = std::max({peak, std::abs(s.left[i]), std::abs(s.right[i])});
+    }
     return peak;
 }
 
@@ -59,8 +60,9 @@ std::vector<std::int16_t> mixdown(const std::vector<Event>& events, std::size_t 
     for (const Event& e : events) {
         const Stereo note = renderVoice(e);
         const auto offset = static_cast<std::size_t>(e.start * kRate);
-        if (e.start < 0.0 || offset + note.frames() > frames)
+        if (e.start < 0.0 || offset + note.frames() > frames) {
             throw std::runtime_error("a note sounds outside the track");
+        }
         addInto(dry, note, offset, 1.0);
         addInto(send, note, offset, reverbSend(e.voice));
     }

@@ -13,8 +13,9 @@ std::vector<std::string> split(const std::string& s, char separator)
     std::vector<std::string> parts;
     std::stringstream in(s);
     std::string part;
-    while (std::getline(in, part, separator))
+    while (std::getline(in, part, separator)) {
         parts.push_back(part);
+    }
     return parts;
 }
 
@@ -32,23 +33,27 @@ std::vector<Note> parseLine(const std::string& text)
         if (token == ">") {
             downbeat = barStart = eighth;
         } else if (token == "|") {
-            if (eighth - barStart != kEighthsPerBar)
+            if (eighth - barStart != kEighthsPerBar) {
                 throw std::invalid_argument("a bar of " + std::to_string(eighth - barStart) + " eighths in: " + text);
+            }
             barStart = eighth;
         } else {
             const std::size_t colon = token.find(':');
-            if (colon == std::string::npos)
+            if (colon == std::string::npos) {
                 throw std::invalid_argument("token without length: " + token);
+            }
             const std::string pitch = token.substr(0, colon);
             const int length = std::stoi(token.substr(colon + 1));
             notes.push_back({pitch == "-" ? -1 : synth::parsePitch(pitch), eighth / 2.0, length / 2.0});
             eighth += length;
         }
     }
-    if (eighth != barStart)
+    if (eighth != barStart) {
         throw std::invalid_argument("a line ends inside a bar: " + text);
-    for (Note& n : notes)
+    }
+    for (Note& n : notes) {
         n.beat -= downbeat / 2.0;
+    }
     return notes;
 }
 
@@ -65,18 +70,20 @@ std::vector<ChordSpan> parseChords(const std::string& text)
             continue;
         }
         const std::vector<std::string> beats = split(token, ',');
-        if (beats.size() != 1 && beats.size() != kBeatsPerBar)
+        if (beats.size() != 1 && beats.size() != kBeatsPerBar) {
             throw std::invalid_argument("a bar of chords needs one or three: " + token);
+        }
         const double each = static_cast<double>(kBeatsPerBar) / static_cast<double>(beats.size());
         const std::size_t barStart = spans.size();
         for (const std::string& name : beats) {
             const Chord chord = parseChord(name);
             const bool same = spans.size() > barStart && spans.back().chord.root == chord.root &&
                               spans.back().chord.intervals == chord.intervals;
-            if (same)
+            if (same) {
                 spans.back().beats += each;
-            else
+            } else {
                 spans.push_back({beat, each, chord});
+            }
             beat += each;
         }
     }

@@ -49,19 +49,23 @@ private:
 std::vector<double> side(const Stereo& in, std::size_t spread, double roomSize, double damping)
 {
     std::vector<Comb> combs;
-    for (std::size_t n : kCombs)
+    for (std::size_t n : kCombs) {
         combs.emplace_back(n + spread, roomSize, damping);
+    }
     std::vector<AllPass> passes;
-    for (std::size_t n : kAllPasses)
+    for (std::size_t n : kAllPasses) {
         passes.emplace_back(n + spread);
+    }
     std::vector<double> out(in.frames());
     for (std::size_t i = 0; i < out.size(); ++i) {
         const double x = (in.left[i] + in.right[i]) * kInputGain;
         double sum = 0.0;
-        for (Comb& c : combs)
+        for (Comb& c : combs) {
             sum += c(x);
-        for (AllPass& a : passes)
+        }
+        for (AllPass& a : passes) {
             sum = a(sum);
+        }
         out[i] = sum;
     }
     return out;

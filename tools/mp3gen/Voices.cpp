@@ -42,8 +42,9 @@ std::vector<double> struck(double hz, const std::vector<Partial>& partials, doub
 {
     std::vector<double> x(framesFor(seconds), 0.0);
     for (const Partial& p : partials) {
-        if (hz * p.ratio > 0.45 * kRate)
+        if (hz * p.ratio > 0.45 * kRate) {
             continue;
+        }
         Phasor osc(hz * p.ratio);
         const double fall = std::exp(-1.0 / (p.decay * kRate));
         double level = p.level;
@@ -55,8 +56,9 @@ std::vector<double> struck(double hz, const std::vector<Partial>& partials, doub
     const double dampFall = damp > 0.0 ? std::exp(-1.0 / (damp * kRate)) : 1.0;
     double gain = 1.0;
     for (std::size_t i = 0; i < x.size(); ++i) {
-        if (at(i) > held)
+        if (at(i) > held) {
             gain *= dampFall;
+        }
         x[i] *= gain * std::min(1.0, at(i) / 0.0015);
     }
     return x;
@@ -176,13 +178,15 @@ Stereo flute(const Event& e)
 Stereo bass(const Event& e)
 {
     std::vector<Partial> partials;
-    for (int n = 1; n <= 8; ++n)
+    for (int n = 1; n <= 8; ++n) {
         partials.push_back({static_cast<double>(n), std::pow(n, -1.3), 1.1 / std::pow(n, 0.9)});
+    }
     auto x = struck(midiHz(e.midi), partials, e.length + 0.5, e.length, 0.07);
     Rng rng(e.seed);
     Biquad thump = Biquad::lowPass(180.0, 0.7, kRate);
-    for (std::size_t i = 0; i < std::min<std::size_t>(x.size(), framesFor(0.03)); ++i)
+    for (std::size_t i = 0; i < std::min<std::size_t>(x.size(), framesFor(0.03)); ++i) {
         x[i] += 1.5 * thump(rng.next()) * (1.0 - at(i) / 0.03);
+    }
     return place(x, 0.22 * e.velocity, e.pan);
 }
 
@@ -196,12 +200,14 @@ Stereo sleighBells(const Event& e)
         const double hz = 3000.0 + 1700.0 * (rng.next() + 1.0);
         const auto offset = framesFor((rng.next() + 1.0) * 0.018);
         const auto ring = struck(hz, {{1.0, 1.0, 0.07}, {1.47, 0.5, 0.045}, {2.09, 0.3, 0.03}}, 0.4, 0.4, 0.0);
-        for (std::size_t i = 0; i < ring.size() && i + offset < x.size(); ++i)
+        for (std::size_t i = 0; i < ring.size() && i + offset < x.size(); ++i) {
             x[i + offset] += ring[i];
+        }
     }
     Biquad hiss = Biquad::highPass(7000.0, 0.7, kRate);
-    for (std::size_t i = 0; i < x.size(); ++i)
+    for (std::size_t i = 0; i < x.size(); ++i) {
         x[i] += 1.2 * hiss(rng.next()) * std::exp(-at(i) / 0.05);
+    }
     return place(x, 0.05 * e.velocity, e.pan);
 }
 

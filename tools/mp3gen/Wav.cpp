@@ -8,8 +8,9 @@ namespace {
 
 void put(std::vector<char>& b, std::uint32_t v, int bytes)
 {
-    for (int i = 0; i < bytes; ++i)
+    for (int i = 0; i < bytes; ++i) {
         b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    }
 }
 
 void tag(std::vector<char>& b, const char* four)
@@ -38,12 +39,14 @@ void writeWav(const std::string& path, const std::vector<std::int16_t>& interlea
     put(b, 16, 2);
     tag(b, "data");
     put(b, dataBytes, 4);
-    for (std::int16_t s : interleaved)
+    for (std::int16_t s : interleaved) {
         put(b, static_cast<std::uint16_t>(s), 2);
+    }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(b.data(), static_cast<std::streamsize>(b.size()));
-    if (!out.flush())
+    if (!out.flush()) {
         throw std::runtime_error("cannot write " + path);
+    }
 }
 
 }  // namespace mp3gen

@@ -14,8 +14,9 @@ constexpr int kLoadAddress = 0x1000;
 
 void require(bool ok, const std::string& what)
 {
-    if (!ok)
+    if (!ok) {
         throw std::runtime_error(what);
+    }
 }
 
 std::string hex(int value)
@@ -27,13 +28,15 @@ std::string hex(int value)
 
 void byteRows(std::ostream& out, const std::string& label, const std::vector<int>& bytes)
 {
-    for (int value : bytes)
+    for (int value : bytes) {
         require(value >= 0 && value <= 0xff, "value " + std::to_string(value) + " does not fit a byte in " + label);
+    }
     out << label << '\n';
     for (std::size_t i = 0; i < bytes.size(); i += 16) {
         out << "        !byte ";
-        for (std::size_t j = i; j < std::min(bytes.size(), i + 16); ++j)
+        for (std::size_t j = i; j < std::min(bytes.size(), i + 16); ++j) {
             out << (j > i ? ", " : "") << hex(bytes[j]);
+        }
         out << '\n';
     }
 }
@@ -100,8 +103,9 @@ void instruments(std::ostream& out, const Tune& tune, const std::vector<int>& pr
     }
     for (const auto& [label, field] : fields) {
         std::vector<int> column;
-        for (const Instrument& ins : tune.instruments)
+        for (const Instrument& ins : tune.instruments) {
             column.push_back(field(ins));
+        }
         byteRows(out, label, column);
     }
 }
@@ -162,21 +166,25 @@ std::vector<int> patternBytes(const Pattern& pattern)
         for (int left = event.rows, first = 1; left > 0; first = 0) {
             const int rows = std::min(left, kMaxRows);
             left -= rows;
-            if (rows != length)
+            if (rows != length) {
                 bytes.push_back(kLength + rows - 1);
+            }
             length = rows;
             if (!first || event.kind != Event::Kind::Note) {
                 bytes.push_back(first && event.kind == Event::Kind::Rest ? kRest : kHold);
                 continue;
             }
-            if (event.instrument != instrument && !event.legato)
+            if (event.instrument != instrument && !event.legato) {
                 bytes.push_back(kInstrument + event.instrument);
+            }
             instrument = event.legato ? instrument : event.instrument;
-            if (event.chord != chord)
+            if (event.chord != chord) {
                 bytes.push_back(kChord + event.chord);
+            }
             chord = event.chord;
-            if (event.legato)
+            if (event.legato) {
                 bytes.push_back(kLegato);
+            }
             bytes.push_back(event.note);
         }
     }
@@ -190,8 +198,9 @@ void checkRange(const Tune& tune, const Placement& placement)
     const Pattern& pattern = tune.patterns[placement.pattern];
     require(placement.transpose >= -32 && placement.transpose <= 31, "transpose out of range");
     for (const Event& event : pattern.events) {
-        if (event.kind != Event::Kind::Note)
+        if (event.kind != Event::Kind::Note) {
             continue;
+        }
         const Instrument& ins = tune.instruments[event.instrument];
         const int note = event.note + placement.transpose;
         require(note >= 0 && note < kRest && note + ins.minOffset() >= 0 &&
@@ -203,14 +212,17 @@ void checkRange(const Tune& tune, const Placement& placement)
 void patterns(std::ostream& out, const Tune& tune)
 {
     require(tune.patterns.size() <= 128, "more than 128 patterns");
-    for (const Pattern& pattern : tune.patterns)
+    for (const Pattern& pattern : tune.patterns) {
         byteRows(out, "pat_" + std::to_string(pattern.index) + "   ; " + pattern.name, patternBytes(pattern));
+    }
     out << "pat_lo\n";
-    for (const Pattern& pattern : tune.patterns)
+    for (const Pattern& pattern : tune.patterns) {
         out << "        !byte <pat_" << pattern.index << '\n';
+    }
     out << "pat_hi\n";
-    for (const Pattern& pattern : tune.patterns)
+    for (const Pattern& pattern : tune.patterns) {
         out << "        !byte >pat_" << pattern.index << '\n';
+    }
 }
 
 std::vector<int> orderBytes(const Tune& tune, int voice)
@@ -220,10 +232,12 @@ std::vector<int> orderBytes(const Tune& tune, int voice)
     const auto& placements = tune.voices[voice];
     for (std::size_t i = 0; i < placements.size(); ++i) {
         checkRange(tune, placements[i]);
-        if (i == tune.loopIndex[voice])
+        if (i == tune.loopIndex[voice]) {
             loopByte = static_cast<int>(bytes.size());
-        if (i == 0 || i == tune.loopIndex[voice] || placements[i].transpose != transpose)
+        }
+        if (i == 0 || i == tune.loopIndex[voice] || placements[i].transpose != transpose) {
             bytes.push_back(0xa0 + placements[i].transpose);
+        }
         transpose = placements[i].transpose;
         bytes.push_back(placements[i].pattern);
     }
@@ -235,8 +249,9 @@ std::vector<int> orderBytes(const Tune& tune, int voice)
 
 void orders(std::ostream& out, const Tune& tune)
 {
-    for (int voice = 0; voice < 3; ++voice)
+    for (int voice = 0; voice < 3; ++voice) {
         byteRows(out, "order_" + std::to_string(voice), orderBytes(tune, voice));
+    }
     out << "ord_lo  !byte <order_0, <order_1, <order_2\n"
         << "ord_hi  !byte >order_0, >order_1, >order_2\n";
 }

@@ -9,16 +9,18 @@ namespace sidmusic {
 std::optional<int> parseNoteName(const std::string& word)
 {
     static const int kSemitone[7] = {9, 11, 0, 2, 4, 5, 7};  // a b c d e f g
-    if (word.size() < 2 || word[0] < 'a' || word[0] > 'g')
+    if (word.size() < 2 || word[0] < 'a' || word[0] > 'g') {
         return std::nullopt;
+    }
     int note = kSemitone[word[0] - 'a'];
     std::size_t pos = 1;
     if (word[pos] == '#' || (word[pos] == 'b' && pos + 1 < word.size())) {
         note += word[pos] == '#' ? 1 : -1;
         ++pos;
     }
-    if (pos + 1 != word.size() || !std::isdigit(static_cast<unsigned char>(word[pos])))
+    if (pos + 1 != word.size() || !std::isdigit(static_cast<unsigned char>(word[pos]))) {
         return std::nullopt;
+    }
     return note + 12 * (word[pos] - '0');
 }
 
@@ -31,8 +33,9 @@ static int parseInteger(const std::string& word, int base)
     } catch (const std::exception&) {
         used = 0;
     }
-    if (word.empty() || used != word.size())
+    if (word.empty() || used != word.size()) {
         throw std::runtime_error("not a number: '" + word + "'");
+    }
     return value;
 }
 
@@ -42,8 +45,9 @@ int parseHex(const std::string& word) { return parseInteger(word, 16); }
 std::uint8_t parseHexByte(const std::string& word)
 {
     const int value = parseHex(word);
-    if (value < 0 || value > 0xff)
+    if (value < 0 || value > 0xff) {
         throw std::runtime_error("not a byte: '" + word + "'");
+    }
     return static_cast<std::uint8_t>(value);
 }
 
@@ -51,8 +55,9 @@ int parseFilterMode(const std::string& word)
 {
     static const std::map<std::string, int> kModes = {{"lp", 1}, {"bp", 2}, {"hp", 4}, {"notch", 5}};
     auto found = kModes.find(word);
-    if (found == kModes.end())
+    if (found == kModes.end()) {
         throw std::runtime_error("unknown filter mode '" + word + "'");
+    }
     return found->second;
 }
 
@@ -63,8 +68,9 @@ std::uint8_t parseWaveform(const std::string& word)
         {"noise", 0x80},    {"sawtri", 0x30},   {"pulsetri", 0x50}, {"pulsesaw", 0x60},
     };
     auto found = kWaves.find(word);
-    if (found == kWaves.end())
+    if (found == kWaves.end()) {
         throw std::runtime_error("unknown waveform '" + word + "'");
+    }
     return found->second;
 }
 
@@ -79,13 +85,16 @@ std::vector<int> parseChord(const std::string& word)
         {"oct", {0, 12}},
     };
     auto found = kChords.find(word);
-    if (found != kChords.end())
+    if (found != kChords.end()) {
         return found->second;
+    }
     std::vector<int> offsets;
-    for (const std::string& part : split(word, '.'))
+    for (const std::string& part : split(word, '.')) {
         offsets.push_back(parseDecimal(part));
-    if (offsets.empty())
+    }
+    if (offsets.empty()) {
         throw std::runtime_error("empty chord");
+    }
     return offsets;
 }
 
@@ -101,8 +110,9 @@ std::vector<std::string> split(const std::string& text, char separator)
             current += c;
         }
     }
-    if (!current.empty() || !parts.empty())
+    if (!current.empty() || !parts.empty()) {
         parts.push_back(current);
+    }
     return parts;
 }
 

@@ -18,16 +18,18 @@ int main(int argc, char** argv)
     }
     try {
         std::ifstream in(argv[1]);
-        if (!in)
+        if (!in) {
             throw std::runtime_error("cannot read the tune file");
+        }
         std::ostringstream text;
         text << in.rdbuf();
         const sidmusic::Tune tune = sidmusic::parseTune(text.str());
         const std::string source = sidmusic::writeAcme(tune, argv[2]);
         std::ofstream out(argv[3]);
         out << source;
-        if (!out.flush())
+        if (!out.flush()) {
             throw std::runtime_error("cannot write the output file");
+        }
         std::cout << tune.title << ": " << tune.songRows() << " rows, " << tune.songSeconds()
                   << " s before it loops\n";
     } catch (const std::exception& error) {

@@ -24,8 +24,9 @@ int pitchClass(char letter)
 int readSemitone(const std::string& s, std::size_t& pos)
 {
     int semitone = pitchClass(s.at(pos++));
-    if (pos < s.size() && (s[pos] == '#' || s[pos] == 'b'))
+    if (pos < s.size() && (s[pos] == '#' || s[pos] == 'b')) {
         semitone += s[pos++] == '#' ? 1 : -1;
+    }
     return semitone;
 }
 
@@ -49,8 +50,9 @@ int parsePitch(const std::string& name)
 {
     std::size_t pos = 0;
     const int semitone = readSemitone(name, pos);
-    if (pos + 1 != name.size() || name[pos] < '0' || name[pos] > '8')
+    if (pos + 1 != name.size() || name[pos] < '0' || name[pos] > '8') {
         throw std::invalid_argument("bad pitch " + name);
+    }
     return (name[pos] - '0' + 1) * 12 + semitone;
 }
 
@@ -72,17 +74,21 @@ Chord parseChord(const std::string& name)
 bool inChord(const Chord& chord, int midi)
 {
     const int interval = ((midi - chord.root) % 12 + 12) % 12;
-    for (int i : chord.intervals)
-        if (i == interval)
+    for (int i : chord.intervals) {
+        if (i == interval) {
             return true;
+        }
+    }
     return false;
 }
 
 int chordTone(const Chord& chord, int floor, int index)
 {
-    for (int pitch = floor;; ++pitch)
-        if (inChord(chord, pitch) && index-- == 0)
+    for (int pitch = floor;; ++pitch) {
+        if (inChord(chord, pitch) && index-- == 0) {
             return pitch;
+        }
+    }
 }
 
 }  // namespace synth

@@ -50,8 +50,9 @@ void writeMelody(Pattern& p, const Context& cx)
     bool sounding = true;  // a note of the section before may still ring
     for (const Note& n : cx.melody) {
         if (n.midi < 0) {
-            if (sounding)
+            if (sounding) {
                 p.rows.at(static_cast<std::size_t>(n.row))[kMelody].note = kKeyOff;
+            }
             sounding = false;
             continue;
         }
@@ -99,9 +100,11 @@ int bassRoot(const Chord& chord)
 
 void writeHitsAt(Pattern& p, const Context& cx, int bar, Channel ch, Ins ins, int midiFor)
 {
-    for (const Note& n : cx.melody)
-        if (n.midi >= 0 && n.row / kRowsPerBar == bar)
+    for (const Note& n : cx.melody) {
+        if (n.midi >= 0 && n.row / kRowsPerBar == bar) {
             put(p, n.row, ch, ins, midiFor, 56 + (n.accent ? 8 : 0));
+        }
+    }
 }
 
 void writeComp(Pattern& p, const Context& cx)
@@ -109,8 +112,9 @@ void writeComp(Pattern& p, const Context& cx)
     const Ins ins = cx.section.compInstrument;
     for (int bar = 0; bar < kBars; ++bar) {
         const char style = cx.style(cx.section.comp, bar);
-        if (style == '-')
+        if (style == '-') {
             continue;
+        }
         if (style == 'H') {
             writeHitsAt(p, cx, bar, kComp, ins, chordTone(cx.chord(bar), 60, 2));
             continue;
@@ -129,8 +133,9 @@ void writeBassBar(Pattern& p, const Context& cx, int bar, char style)
     const int fifth = root + 7 > 52 ? root - 5 : root + 7;
     const int next = bassRoot(cx.chord(bar + 1));
     if (style == 'T') {
-        if (cx.style(cx.section.bass, bar - 1) != 'T')
+        if (cx.style(cx.section.bass, bar - 1) != 'T') {
             put(p, base, kBassLine, kBass, root, 60);
+        }
         put(p, base + 6, kBassLine, kBass, fifth, 52);
         put(p, base + 12, kBassLine, kBass, next, 62);
     } else if (style == '2') {
@@ -146,20 +151,25 @@ void writeBassBar(Pattern& p, const Context& cx, int bar, char style)
 
 void writeDrums(Pattern& p, const Section& s)
 {
-    if (s.drums.empty() || kPatternRows % s.drums.size() != 0 || (!s.fill.empty() && s.fill.size() != kRowsPerBar))
+    if (s.drums.empty() || kPatternRows % s.drums.size() != 0 || (!s.fill.empty() && s.fill.size() != kRowsPerBar)) {
         throw std::invalid_argument("bad percussion line");
+    }
     for (int row = 0; row < kPatternRows; ++row) {
         const bool inFill = !s.fill.empty() && row >= kPatternRows - kRowsPerBar;
         const char symbol = inFill ? s.fill[static_cast<std::size_t>(row % kRowsPerBar)]
                                    : s.drums[static_cast<std::size_t>(row) % s.drums.size()];
-        if (symbol == '.')
+        if (symbol == '.') {
             continue;
+        }
         const Hit* hit = nullptr;
-        for (const Hit& h : kHits)
-            if (h.symbol == symbol)
+        for (const Hit& h : kHits) {
+            if (h.symbol == symbol) {
                 hit = &h;
-        if (!hit)
+            }
+        }
+        if (!hit) {
             throw std::invalid_argument(std::string("bad percussion symbol ") + symbol);
+        }
         put(p, row, kDrums, hit->instrument, 60, hit->level);
         if (symbol == 'R') {
             p.rows.at(static_cast<std::size_t>(row))[kDrums].effect = kExtended;
@@ -177,15 +187,19 @@ Chord transposed(Chord c, int semitones)
 Context makeContext(const Section& s, const Chord& next)
 {
     Context cx{s, {}, parseVoice(s.melody.notes)};
-    for (const Chord& c : parseChords(s.chords))
+    for (const Chord& c : parseChords(s.chords)) {
         cx.chords.push_back(transposed(c, s.transpose));
+    }
     cx.chords.push_back(next);
-    for (Note& n : cx.melody)
-        if (n.midi >= 0)
+    for (Note& n : cx.melody) {
+        if (n.midi >= 0) {
             n.midi += s.transpose;
+        }
+    }
     const bool melodyFits = cx.melody.empty() || cx.melody.back().row + cx.melody.back().rows == kPatternRows;
-    if (cx.chords.size() != kBars + 1 || s.comp.size() != kBars || s.bass.size() != kBars || !melodyFits)
+    if (cx.chords.size() != kBars + 1 || s.comp.size() != kBars || s.bass.size() != kBars || !melodyFits) {
         throw std::invalid_argument("a section holds 8 bars");
+    }
     return cx;
 }
 
@@ -203,8 +217,9 @@ Pattern arrange(const Section& section, const Chord& next)
     p.rows.resize(kPatternRows);
     writeMelody(p, cx);
     writeComp(p, cx);
-    for (int bar = 0; bar < kBars; ++bar)
+    for (int bar = 0; bar < kBars; ++bar) {
         writeBassBar(p, cx, bar, cx.style(section.bass, bar));
+    }
     writeDrums(p, section);
     return p;
 }

@@ -14,18 +14,21 @@ std::vector<Note> parseVoice(const std::string& text)
     int barStart = 0;
     while (in >> token) {
         if (token == "|") {
-            if (row - barStart != kRowsPerBar)
+            if (row - barStart != kRowsPerBar) {
                 throw std::invalid_argument("bar of " + std::to_string(row - barStart) + " rows near row " + std::to_string(row));
+            }
             barStart = row;
             continue;
         }
         Note note;
         note.accent = token.back() == '!';
-        if (note.accent)
+        if (note.accent) {
             token.pop_back();
+        }
         const std::size_t colon = token.find(':');
-        if (colon == std::string::npos)
+        if (colon == std::string::npos) {
             throw std::invalid_argument("token without length: " + token);
+        }
         const std::string pitch = token.substr(0, colon);
         note.midi = pitch == "-" ? -1 : synth::parsePitch(pitch);
         note.row = row;
@@ -33,8 +36,9 @@ std::vector<Note> parseVoice(const std::string& text)
         row += note.rows;
         notes.push_back(note);
     }
-    if (row % kRowsPerBar != 0)
+    if (row % kRowsPerBar != 0) {
         throw std::invalid_argument("voice ends inside a bar");
+    }
     return notes;
 }
 
@@ -43,16 +47,18 @@ std::vector<Chord> parseChords(const std::string& text)
     std::vector<Chord> chords;
     std::istringstream in(text);
     std::string token;
-    while (in >> token)
+    while (in >> token) {
         chords.push_back(parseChord(token));
+    }
     return chords;
 }
 
 std::uint8_t xmNote(int midi)
 {
     const int note = midi - 11;
-    if (note < 1 || note > 96)
+    if (note < 1 || note > 96) {
         throw std::out_of_range("pitch outside the XM range");
+    }
     return static_cast<std::uint8_t>(note);
 }
 

@@ -58,8 +58,9 @@ void addNoise(std::vector<double>& x, const Noise& n)
 std::vector<double> drumSound(double length, std::initializer_list<Head> heads, const Noise& noise)
 {
     std::vector<double> x = seconds(length);
-    for (const Head& h : heads)
+    for (const Head& h : heads) {
         addHead(x, h);
+    }
     addNoise(x, noise);
     return x;
 }
@@ -100,8 +101,9 @@ Sample kickAndClave()
 {
     std::vector<double> x = kickSound();
     const std::vector<double> c = claveSound();
-    for (std::size_t i = 0; i < c.size(); ++i)
+    for (std::size_t i = 0; i < c.size(); ++i) {
         x[i] += 0.55 * c[i];
+    }
     return finish("kick + clave", x, 0x90);
 }
 
@@ -148,8 +150,9 @@ Sample cowbell()
     dsp::addPartials(x, kRate, 562.0, {{1.0, 1.0, 0.12}, {3.0, 0.25, 0.06}, {5.0, 0.1, 0.04}});
     dsp::addPartials(x, kRate, 845.0, {{1.0, 0.9, 0.09}, {3.0, 0.2, 0.05}, {5.0, 0.08, 0.03}});
     dsp::Biquad bp = dsp::Biquad::bandPass(1400.0, 0.5, kRate);
-    for (double& v : x)
+    for (double& v : x) {
         v = bp(v);
+    }
     return finish("cowbell", x, 0x70);
 }
 
@@ -186,8 +189,9 @@ Sample sleighBells()
         const auto offset = static_cast<std::size_t>((rng.next() + 1.0) * 0.02 * kRate);
         std::vector<double> ring = seconds(0.3);
         dsp::addPartials(ring, kRate, hz, {{1.0, 1.0, 0.06}, {1.47, 0.6, 0.04}, {2.09, 0.3, 0.03}});
-        for (std::size_t i = 0; i < ring.size() && i + offset < x.size(); ++i)
+        for (std::size_t i = 0; i < ring.size() && i + offset < x.size(); ++i) {
             x[i + offset] += ring[i];
+        }
     }
     addNoise(x, {8000.0, 1.0, 0.002, 0.04, 2.0, 0x7111u});
     return finish("sleigh bells", x, 0xB8);

@@ -107,11 +107,13 @@ Sample nylonGuitar()
     std::vector<double> line(static_cast<std::size_t>(period));
     dsp::Rng rng(0x6017A5u);
     dsp::Biquad soft = dsp::Biquad::lowPass(2400.0, 0.6, kRate);
-    for (double& v : line)
+    for (double& v : line) {
         v = soft(rng.next());
+    }
     const std::size_t pluckPoint = line.size() / 6;
-    for (std::size_t i = line.size() - 1; i >= pluckPoint; --i)
+    for (std::size_t i = line.size() - 1; i >= pluckPoint; --i) {
         line[i] -= 0.6 * line[i - pluckPoint];
+    }
     std::vector<double> x = seconds(1.3);
     dsp::Biquad body1 = dsp::Biquad::bandPass(105.0, 2.0, kRate);
     dsp::Biquad body2 = dsp::Biquad::bandPass(215.0, 2.5, kRate);
@@ -186,12 +188,14 @@ Sample bass()
     constexpr double rate = kRate / 2;
     std::vector<double> x = seconds(1.5, rate);
     std::vector<Partial> list;
-    for (int n = 1; n <= 9; ++n)
+    for (int n = 1; n <= 9; ++n) {
         list.push_back({static_cast<double>(n), std::pow(n, -1.2), 1.0 / std::pow(n, 0.8)});
+    }
     dsp::addPartials(x, rate, kC3, list);
     addThump(x, rate, 160.0, 0.02, 0.8, 0xBA55u);
-    for (double& v : x)
+    for (double& v : x) {
         v = std::tanh(1.3 * v);
+    }
     return oneShot("acoustic bass", std::move(x), {.rate = rate, .hz = kC3, .attack = 0.003, .release = 0.2, .panning = 0x80});
 }
 

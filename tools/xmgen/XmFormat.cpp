@@ -19,8 +19,9 @@ public:
     void u32(std::uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); }
     void text(const std::string& s, std::size_t width)
     {
-        for (std::size_t i = 0; i < width; ++i)
+        for (std::size_t i = 0; i < width; ++i) {
             u8(i < s.size() ? static_cast<std::uint8_t>(s[i]) : 0);
+        }
     }
     void zeros(std::size_t n) { bytes_.insert(bytes_.end(), n, 0); }
     void append(const std::vector<std::uint8_t>& v) { bytes_.insert(bytes_.end(), v.begin(), v.end()); }
@@ -46,8 +47,9 @@ void writeHeader(Writer& w, const Module& m)
     w.u16(kLinearFrequencies);
     w.u16(m.speed);
     w.u16(m.bpm);
-    for (std::uint8_t order : m.orders)
+    for (std::uint8_t order : m.orders) {
         w.u8(order);
+    }
 }
 
 // Packs one cell: a flag byte 0x80 | present-fields, then those fields,
@@ -56,29 +58,37 @@ void packCell(Writer& w, const Cell& c)
 {
     const std::uint8_t fields[5] = {c.note, c.instrument, c.volume, c.effect, c.param};
     std::uint8_t mask = 0;
-    for (int i = 0; i < 5; ++i)
-        if (fields[i] != 0)
+    for (int i = 0; i < 5; ++i) {
+        if (fields[i] != 0) {
             mask |= static_cast<std::uint8_t>(1 << i);
+        }
+    }
     if (mask == 0x1F) {
-        for (std::uint8_t f : fields)
+        for (std::uint8_t f : fields) {
             w.u8(f);
+        }
         return;
     }
     w.u8(0x80 | mask);
-    for (int i = 0; i < 5; ++i)
-        if (fields[i] != 0)
+    for (int i = 0; i < 5; ++i) {
+        if (fields[i] != 0) {
             w.u8(fields[i]);
+        }
+    }
 }
 
 void writePattern(Writer& w, const Pattern& p)
 {
     Writer data;
-    for (const Row& row : p.rows)
-        for (const Cell& cell : row)
+    for (const Row& row : p.rows) {
+        for (const Cell& cell : row) {
             packCell(data, cell);
+        }
+    }
     const std::vector<std::uint8_t> packed = data.take();
-    if (p.rows.empty() || p.rows.size() > 256 || packed.size() > 0xFFFF)
+    if (p.rows.empty() || p.rows.size() > 256 || packed.size() > 0xFFFF) {
         throw std::runtime_error("pattern size out of range");
+    }
     w.u32(9);
     w.u8(0);
     w.u16(static_cast<std::uint16_t>(p.rows.size()));
@@ -137,8 +147,9 @@ void writeInstrumentBody(Writer& w, const Instrument& ins)
     w.u8(0);
     w.zeros(3);
     std::uint8_t type = env.points.empty() ? 0 : kEnvelopeOn;
-    if (!env.points.empty() && env.sustain >= 0)
+    if (!env.points.empty() && env.sustain >= 0) {
         type |= kSustainOn;
+    }
     w.u8(type);
     w.u8(0);
     w.u8(0);  // sine vibrato
@@ -151,19 +162,23 @@ void writeInstrumentBody(Writer& w, const Instrument& ins)
 
 void writeInstrument(Writer& w, const Instrument& ins)
 {
-    if (ins.samples.size() > 1 || ins.volumeEnvelope.points.size() > 12)
+    if (ins.samples.size() > 1 || ins.volumeEnvelope.points.size() > 12) {
         throw std::runtime_error("instrument out of range");
+    }
     w.u32(ins.samples.empty() ? kEmptyInstrument : kInstrumentHeader);
     w.text(ins.name, 22);
     w.u8(0);
     w.u16(static_cast<std::uint16_t>(ins.samples.size()));
-    if (ins.samples.empty())
+    if (ins.samples.empty()) {
         return;
+    }
     writeInstrumentBody(w, ins);
-    for (const Sample& s : ins.samples)
+    for (const Sample& s : ins.samples) {
         writeSampleHeader(w, s);
-    for (const Sample& s : ins.samples)
+    }
+    for (const Sample& s : ins.samples) {
         writeSampleData(w, s);
+    }
 }
 
 }  // namespace
@@ -172,10 +187,12 @@ std::vector<std::uint8_t> serialise(const Module& module)
 {
     Writer w;
     writeHeader(w, module);
-    for (const Pattern& p : module.patterns)
+    for (const Pattern& p : module.patterns) {
         writePattern(w, p);
-    for (const Instrument& ins : module.instruments)
+    }
+    for (const Instrument& ins : module.instruments) {
         writeInstrument(w, ins);
+    }
     return w.take();
 }
 
