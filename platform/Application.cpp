@@ -9,7 +9,7 @@
 
 #include "Form.h"
 #include "Graphics.h"
-#include "SdlSurface.h"
+#include "platform/private/SdlSurface.h"
 #include "UiThread.h"
 
 namespace yb {

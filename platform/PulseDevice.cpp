@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "SoundDevice.h"
+#include "platform/private/SoundDevice.h"
 
 namespace yb {
 namespace {
