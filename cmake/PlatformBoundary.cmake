@@ -27,7 +27,7 @@ set(allowed
 set(include "#[ \t]*include[ \t]*[<\"]")
 # The headers only platform/ may include, as written after #include.
 set(native "${include}(SDL[A-Za-z0-9_]*\\.h|SDL2/|X11/|pulse/)")
-set(private "${include}[^>\"\n]*platform/private/")
+set(private "${include}([^>\"\n]*/)?private/")
 # Names of those libraries' types and calls: SDL_Surface, TTF_Font, Uint32,
 # pa_stream, PA_STREAM_READY, Display, XEvent... X's own `Window` is left
 # out: TForm::Window() shares the name.

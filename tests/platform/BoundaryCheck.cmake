@@ -13,6 +13,7 @@ set(cases
     "PulseAudio in a test|tests/wave/Out.cpp|#include <pulse/simple.h>|1"
     "SDL by its folder in a bench|bench/x/B.cpp|#include <SDL2/SDL.h>|1"
     "a private header in assets|assets/A.cpp|#include \"platform/private/SdlSurface.h\"|1"
+    "a private header through the platform's folder|effects/E.cpp|#include \"private/WindowShape.h\"|1"
     "SDL in a public platform header|platform/Form.h|#pragma once|#include <SDL.h>|2"
     "an SDL type in a public platform header|platform/Form.h|SDL_Window* window_ = nullptr|1"
     "an X type in a public platform header|platform/Form.h|void Ask(Display* d) const|1"
