@@ -6,10 +6,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 
 #include "Form.h"
 #include "Graphics.h"
-#include "SdlSurface.h"
+#include "platform/private/SdlSurface.h"
 #include "UiThread.h"
 
 namespace yb {
@@ -28,28 +29,28 @@ void WakeEventLoop() {
     SDL_PushEvent(&e);
 }
 
-TShiftState ShiftFrom(Uint32 buttons) {
+// Which of SDL's mouse button and key modifier bits stand for which held
+// key or button.
+struct ShiftBit {
+    Uint32 sdl;
+    TShiftState shift;
+};
+constexpr ShiftBit kButtonBits[] = {
+    {SDL_BUTTON_LMASK, ssLeft}, {SDL_BUTTON_RMASK, ssRight}, {SDL_BUTTON_MMASK, ssMiddle}};
+constexpr ShiftBit kModifierBits[] = {{KMOD_SHIFT, ssShift}, {KMOD_ALT, ssAlt}, {KMOD_CTRL, ssCtrl}};
+
+TShiftState ShiftOf(Uint32 held, std::span<const ShiftBit> bits) {
     TShiftState shift = 0;
-    if ((buttons & SDL_BUTTON_LMASK) != 0) {
-        shift |= ssLeft;
-    }
-    if ((buttons & SDL_BUTTON_RMASK) != 0) {
-        shift |= ssRight;
-    }
-    if ((buttons & SDL_BUTTON_MMASK) != 0) {
-        shift |= ssMiddle;
-    }
-    const SDL_Keymod mods = SDL_GetModState();
-    if ((mods & KMOD_SHIFT) != 0) {
-        shift |= ssShift;
-    }
-    if ((mods & KMOD_ALT) != 0) {
-        shift |= ssAlt;
-    }
-    if ((mods & KMOD_CTRL) != 0) {
-        shift |= ssCtrl;
+    for (const ShiftBit& bit : bits) {
+        if ((held & bit.sdl) != 0) {
+            shift |= bit.shift;
+        }
     }
     return shift;
+}
+
+TShiftState ShiftFrom(Uint32 buttons) {
+    return ShiftOf(buttons, kButtonBits) | ShiftOf(static_cast<Uint32>(SDL_GetModState()), kModifierBits);
 }
 
 void Dispatch(TForm& form, const SDL_Event& e) {

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "Form.h"
-#include "SdlSurface.h"
+#include "platform/private/SdlSurface.h"
 
 namespace yb {
 namespace {

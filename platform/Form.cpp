@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "SdlSurface.h"
-#include "WindowShape.h"
-#include "X11Desktop.h"
+#include "platform/private/SdlSurface.h"
+#include "platform/private/WindowShape.h"
+#include "platform/private/X11Desktop.h"
 
 namespace yb {
 

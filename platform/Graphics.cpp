@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "SdlSurface.h"
+#include "platform/private/SdlSurface.h"
 
 namespace yb {
 

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "SoundDevice.h"
+#include "platform/private/SoundDevice.h"
 
 namespace yb {
 namespace {
@@ -23,6 +23,19 @@ constexpr pa_usec_t kRequestMs = 80;   // sound asked for at a time
 // The server gives the sink (200 - 2 x 80) / 2 = 20 ms of it.
 constexpr std::size_t kFrameBytes = SoundOutput::kChannels * sizeof(int16_t);
 constexpr std::size_t kQueuedFrames = SoundOutput::kRate * kQueuedMs / 1000;
+
+// With the loop's lock held, once a context or a stream has begun to
+// connect: lets the loop's thread work until the object is ready (true) or
+// has failed (false).
+template <class Object, class State>
+bool AwaitReady(pa_threaded_mainloop* loop, const Object* object, State (*stateOf)(const Object*),
+                int (*good)(State), State ready) {
+    State state;
+    while ((state = stateOf(object)) != ready && good(state)) {
+        pa_threaded_mainloop_wait(loop);
+    }
+    return state == ready;
+}
 
 class PulseDevice final : public SoundDevice {
 public:
@@ -39,6 +52,8 @@ public:
 private:
     bool Connect(std::string& why);     // with the loop's lock held
     bool OpenStream(std::string& why);  // with the loop's lock held
+    // Gives the server's reason for the last failure in `why`; false.
+    bool Failed(std::string& why) const;
     void Swap(SoundSource* to, SoundSource* from);
     void Replace();  // with the loop's lock held
     void Fill(int16_t* frames, std::size_t count);  // with the loop's lock held
@@ -91,25 +106,18 @@ bool PulseDevice::Connect(std::string& why) {
         return false;
     }
     pa_context_set_state_callback(context_, Signal, this);
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOFLAGS, nullptr) >= 0) {
-        pa_context_state_t state;
-        while ((state = pa_context_get_state(context_)) != PA_CONTEXT_READY && PA_CONTEXT_IS_GOOD(state)) {
-            pa_threaded_mainloop_wait(loop_);
-        }
-        if (state == PA_CONTEXT_READY) {
-            return true;
-        }
+    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOFLAGS, nullptr) < 0 ||
+        !AwaitReady(loop_, context_, pa_context_get_state, PA_CONTEXT_IS_GOOD, PA_CONTEXT_READY)) {
+        return Failed(why);
     }
-    why = std::string("PulseAudio: ") + pa_strerror(pa_context_errno(context_));
-    return false;
+    return true;
 }
 
 bool PulseDevice::OpenStream(std::string& why) {
     const pa_sample_spec format{PA_SAMPLE_S16NE, SoundOutput::kRate, SoundOutput::kChannels};
     stream_ = pa_stream_new(context_, "Yulebox", &format, nullptr);
     if (stream_ == nullptr) {
-        why = std::string("PulseAudio: ") + pa_strerror(pa_context_errno(context_));
-        return false;
+        return Failed(why);
     }
     pa_stream_set_state_callback(stream_, SignalStream, this);
     pa_stream_set_write_callback(stream_, Write, this);
@@ -119,15 +127,14 @@ bool PulseDevice::OpenStream(std::string& why) {
     attr.prebuf = static_cast<uint32_t>(-1);
     attr.minreq = static_cast<uint32_t>(pa_usec_to_bytes(kRequestMs * PA_USEC_PER_MSEC, &format));
     attr.fragsize = static_cast<uint32_t>(-1);
-    if (pa_stream_connect_playback(stream_, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) >= 0) {
-        pa_stream_state_t state;
-        while ((state = pa_stream_get_state(stream_)) != PA_STREAM_READY && PA_STREAM_IS_GOOD(state)) {
-            pa_threaded_mainloop_wait(loop_);
-        }
-        if (state == PA_STREAM_READY) {
-            return true;
-        }
+    if (pa_stream_connect_playback(stream_, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0 ||
+        !AwaitReady(loop_, stream_, pa_stream_get_state, PA_STREAM_IS_GOOD, PA_STREAM_READY)) {
+        return Failed(why);
     }
+    return true;
+}
+
+bool PulseDevice::Failed(std::string& why) const {
     why = std::string("PulseAudio: ") + pa_strerror(pa_context_errno(context_));
     return false;
 }

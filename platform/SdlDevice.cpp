@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "SoundDevice.h"
+#include "platform/private/SoundDevice.h"
 
 namespace yb {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "SoundDevice.h"
+#include "platform/private/SoundDevice.h"
 
 namespace yb {
 namespace {

@@ -1,4 +1,4 @@
-#include "WindowShape.h"
+#include "platform/private/WindowShape.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "X11Desktop.h"
+#include "platform/private/X11Desktop.h"
 
 namespace yb {
 

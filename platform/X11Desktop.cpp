@@ -1,4 +1,4 @@
-#include "X11Desktop.h"
+#include "platform/private/X11Desktop.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>

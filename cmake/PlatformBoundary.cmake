@@ -1,0 +1,105 @@
+# cmake -DYB_SOURCE_ROOT=<tree> -P PlatformBoundary.cmake
+#
+# Keeps SDL, X11 and PulseAudio inside platform/. Fails, naming every file
+# and line at fault, when
+# - a C or C++ file of shell/, playback/, effects/, assets/, tests/ or bench/
+#   includes an SDL, SDL_ttf, X11 or PulseAudio header, or a header from
+#   platform/private/;
+# - a public platform header (one directly in platform/) does the same, or
+#   names an SDL, SDL_ttf, X11 or PulseAudio type or call outside a comment.
+# The platform's own sources and platform/private/ may include anything.
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT YB_SOURCE_ROOT)
+    message(FATAL_ERROR "PlatformBoundary.cmake: set YB_SOURCE_ROOT to the source tree")
+endif()
+
+# Harness files that act as a user's X client beside the program under test,
+# which is what they measure; they reach the window through the X server,
+# never through the platform.
+set(allowed
+    # fakes the mouse clicks (XTest) and pings the window as a second client
+    bench/soak/XInput.cpp
+    # reads the scroller's pixels off the X server to measure its pace
+    bench/scroller/ScrollerBench.cpp
+)
+
+set(include "#[ \t]*include[ \t]*[<\"]")
+# The headers only platform/ may include, as written after #include.
+set(native "${include}(SDL[A-Za-z0-9_]*\\.h|SDL2/|X11/|pulse/)")
+set(private "${include}([^>\"\n]*/)?private/")
+# Names of those libraries' types and calls: SDL_Surface, TTF_Font, Uint32,
+# pa_stream, PA_STREAM_READY, Display, XEvent... X's own `Window` is left
+# out: TForm::Window() shares the name.
+set(word "(^|[^A-Za-z0-9_])")
+set(end "([^A-Za-z0-9_]|$)")
+set(native_name "${word}(SDL_|TTF_|pa_|PA_)[A-Za-z0-9_]|${word}[SU]int(8|16|32|64)${end}")
+string(APPEND native_name "|${word}(Display|Visual|Colormap|Pixmap|Drawable|Atom|XID)${end}|${word}X[A-Z][a-z]")
+
+# Stand-ins for the characters that CMake's lists take as separators or
+# brackets, while a file is cut into lines.
+string(ASCII 1 semicolon_stand_in)
+string(ASCII 2 open_stand_in)
+string(ASCII 3 close_stand_in)
+string(ASCII 4 backslash_stand_in)
+
+set(faults "")
+
+# Appends "file:line: what" and the line to `faults` for every line of
+# `file` that matches `regex` (with `lead`, only where the line begins with
+# it); with `code_only`, what follows // on a line is left out first.
+function(yb_check_lines file regex lead code_only what)
+    file(READ "${YB_SOURCE_ROOT}/${file}" text)
+    if(NOT text MATCHES "${regex}")
+        return()
+    endif()
+    if(lead)
+        set(regex "^[ \t]*(${regex})")
+    endif()
+    string(REPLACE ";" "${semicolon_stand_in}" text "${text}")
+    string(REPLACE "[" "${open_stand_in}" text "${text}")
+    string(REPLACE "]" "${close_stand_in}" text "${text}")
+    string(REPLACE "\\" "${backslash_stand_in}" text "${text}")
+    string(REPLACE "\n" ";" lines "${text}")
+    set(number 0)
+    foreach(line IN LISTS lines)
+        math(EXPR number "${number} + 1")
+        if(code_only)
+            string(REGEX REPLACE "//.*$" "" line "${line}")
+        endif()
+        if(line MATCHES "${regex}")
+            string(STRIP "${line}" line)
+            string(APPEND faults "  ${file}:${number}: ${what}:\n    ${line}\n")
+        endif()
+    endforeach()
+    set(faults "${faults}" PARENT_SCOPE)
+endfunction()
+
+set(outside "")
+foreach(folder IN ITEMS shell playback effects assets tests bench)
+    file(GLOB_RECURSE found RELATIVE "${YB_SOURCE_ROOT}" "${YB_SOURCE_ROOT}/${folder}/*")
+    list(APPEND outside ${found})
+endforeach()
+list(FILTER outside INCLUDE REGEX "\\.(h|hh|hpp|c|cc|cpp|cxx)$")
+list(REMOVE_ITEM outside ${allowed})
+foreach(file IN LISTS outside)
+    yb_check_lines("${file}" "${native}" TRUE FALSE "only platform/ may include SDL, X11 or PulseAudio")
+    yb_check_lines("${file}" "${private}" TRUE FALSE "only platform/ may include its private headers")
+endforeach()
+
+file(GLOB public RELATIVE "${YB_SOURCE_ROOT}" "${YB_SOURCE_ROOT}/platform/*")
+list(FILTER public INCLUDE REGEX "\\.(h|hh|hpp)$")
+foreach(file IN LISTS public)
+    yb_check_lines("${file}" "${native}|${private}" TRUE FALSE
+                   "a public platform header includes what belongs in platform/private/")
+    yb_check_lines("${file}" "${native_name}" FALSE TRUE
+                   "a public platform header names an SDL, X11 or PulseAudio type")
+endforeach()
+
+if(faults)
+    string(REPLACE "${semicolon_stand_in}" ";" faults "${faults}")
+    string(REPLACE "${open_stand_in}" "[" faults "${faults}")
+    string(REPLACE "${close_stand_in}" "]" faults "${faults}")
+    string(REPLACE "${backslash_stand_in}" "\\" faults "${faults}")
+    message(FATAL_ERROR "The platform boundary is crossed:\n${faults}")
+endif()
