@@ -20,8 +20,8 @@ endif()
 set(allowed
     # fakes the mouse clicks (XTest) and pings the window as a second client
     bench/soak/XInput.cpp
-    # reads the scroller's pixels off the X server to measure its pace
-    bench/scroller/ScrollerBench.cpp
+    # reads the screen's pixels for the desktop tests, as a person looks
+    tests/support/ScreenGrab.cpp
 )
 
 set(include "#[ \t]*include[ \t]*[<\"]")

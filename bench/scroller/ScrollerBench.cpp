@@ -12,8 +12,6 @@
 //   scroller_bench [--ticks=N] [--seconds=S]
 //
 // N (default 4000) ticks for part 1, S (default 20) seconds for part 2.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <chrono>
@@ -90,24 +88,8 @@ void TickCost(int ticks) {
                 Median(rebuildTick), Mean(rebuildTick), Median(rebuildPresent), Mean(rebuildPresent));
 }
 
-// The scroller's area as the X server holds it, one 32-bit pixel a column.
-struct Area {
-    std::vector<uint32_t> px = std::vector<uint32_t>(649 * 32);
-};
-
-bool Grab(Display* display, int x, int y, Area& area) {
-    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 649, 32, AllPlanes, ZPixmap);
-    if (image == nullptr) {
-        return false;
-    }
-    for (int row = 0; row < 32; ++row) {
-        for (int column = 0; column < 649; ++column) {
-            area.px[static_cast<size_t>(row * 649 + column)] = static_cast<uint32_t>(XGetPixel(image, column, row));
-        }
-    }
-    XDestroyImage(image);
-    return true;
-}
+// The scroller's area on the screen.
+using Area = yb::test::Screenshot;
 
 // How far `later` lies left of `earlier`, up to 128 pixels; -1 if no shift
 // explains the change. The area's last column is left out: at offset 24 it
@@ -117,9 +99,9 @@ int Shift(const Area& earlier, const Area& later) {
     for (int s = 0; s <= 128; ++s) {
         bool same = true;
         for (int row = 0; row < 32 && same; ++row) {
-            const uint32_t* e = &earlier.px[static_cast<size_t>(row * 649 + s)];
-            const uint32_t* l = &later.px[static_cast<size_t>(row * 649)];
-            same = std::memcmp(e, l, static_cast<size_t>(648 - s) * 4) == 0;
+            const unsigned char* e = &earlier.rgb[static_cast<size_t>(row * 649 + s) * 3];
+            const unsigned char* l = &later.rgb[static_cast<size_t>(row * 649) * 3];
+            same = std::memcmp(e, l, static_cast<size_t>(648 - s) * 3) == 0;
         }
         if (same) {
             return s;
@@ -143,15 +125,18 @@ void Pace(int seconds, bool busy) {
         return;
     }
     const auto g = desk.WindowGeometry(id);
-    Display* display = XOpenDisplay(desk.Display().c_str());
     yb::bench::Spinner spinner(busy);
-    Area before;
+    auto grab = [&] { return desk.Shot(g.x + 4, g.y + 616, 649, 32); };
+    Area before = grab();
     Area now;
-    Grab(display, g.x + 4, g.y + 616, before);
+    if (before.width != 649 || before.height != 32) {
+        std::printf("pace: the scroller's area is not on the screen\n");
+        return;
+    }
     // Wait for the first move, then count.
     int s = 0;
     while (s == 0) {
-        Grab(display, g.x + 4, g.y + 616, now);
+        now = grab();
         s = Shift(before, now);
         std::swap(before, now);
     }
@@ -164,7 +149,7 @@ void Pace(int seconds, bool busy) {
     int biggest = 0;
     while (Clock::now() < end) {
         std::this_thread::sleep_for(3ms);
-        Grab(display, g.x + 4, g.y + 616, now);
+        now = grab();
         s = Shift(before, now);
         if (s < 0) {
             ++unexplained;
@@ -178,7 +163,6 @@ void Pace(int seconds, bool busy) {
     }
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     spinner.Stop();
-    XCloseDisplay(display);
     std::printf("pace on screen, %s: %.2f px per 60 ms (%ld px in %.0f ms; %d moves seen, largest %d px, "
                 "%d not a multiple of 8, %d changes not a shift)\n",
                 busy ? "other core busy" : "idle", moved / ms * 60.0, moved, ms, moves, biggest, notWhole,

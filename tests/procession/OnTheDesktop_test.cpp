@@ -267,14 +267,16 @@ TEST_F(Procession, APressOnAnOrnamentMovesTheWindowOnlyWhileItIsBlinkedOff) {
     for (const bool whileLit : {true, false}) {
         SCOPED_TRACE(whileLit ? "lit" : "blinked off");
         bool pressed = false;
+        // Only the press itself lies between the two looks, so that a busy
+        // machine still fits it into the ornament's 700 ms.
+        where_ = desk_->WindowGeometry(id_);
+        desk_->MoveMouse(where_.x + 151, where_.y + 181);
         const auto deadline = Clock::now() + 40s;
         while (!pressed && Clock::now() < deadline) {
             if (lit() != whileLit) {
-                std::this_thread::sleep_for(50ms);
+                std::this_thread::sleep_for(20ms);
                 continue;
             }
-            where_ = desk_->WindowGeometry(id_);
-            desk_->MoveMouse(where_.x + 151, where_.y + 181);
             desk_->Press(1);
             // The ornament changes every 700 ms or more: as it was before
             // and after the press, so it was at the press.

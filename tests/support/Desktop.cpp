@@ -12,11 +12,6 @@ namespace yb::test {
 
 using namespace std::chrono_literals;
 
-Rgb Screenshot::At(int x, int y) const {
-    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
-    return Rgb{rgb[i], rgb[i + 1], rgb[i + 2]};
-}
-
 Desktop::Desktop(bool windowManager) {
     // A loaded machine now and then fails to bring a server or a window
     // manager up in time; a fresh start then usually works.
@@ -108,6 +103,7 @@ int Desktop::DesktopCount() const {
 }
 
 void Desktop::StopAll() {
+    screen_.reset();
     Stop(wm_);
     Stop(xvfb_);
     wm_ = -1;
@@ -163,28 +159,17 @@ Desktop::Geometry Desktop::WindowGeometry(const std::string& id) const {
     return g;
 }
 
-Screenshot Desktop::Shot() const { return FromPpm(Run({"import", "-window", "root", "-depth", "8", "ppm:-"})); }
-
-Screenshot Desktop::Shot(int left, int top, int width, int height) const {
-    std::ostringstream crop;
-    crop << width << "x" << height << "+" << left << "+" << top;
-    return FromPpm(Run({"import", "-window", "root", "-crop", crop.str(), "+repage", "-depth", "8", "ppm:-"}));
+ScreenGrab& Desktop::Screen() const {
+    if (!screen_) {
+        screen_ = std::make_unique<ScreenGrab>(Display());
+    }
+    return *screen_;
 }
 
-// ImageMagick's import reads the root window; P6 is easy to parse.
-Screenshot Desktop::FromPpm(const std::string& ppm) {
-    Screenshot shot;
-    std::istringstream in(ppm);
-    std::string magic;
-    int maxval = 0;
-    in >> magic >> shot.width >> shot.height >> maxval;
-    in.get();
-    if (magic != "P6" || maxval != 255) {
-        return {};
-    }
-    shot.rgb.resize(static_cast<size_t>(shot.width) * static_cast<size_t>(shot.height) * 3);
-    in.read(reinterpret_cast<char*>(shot.rgb.data()), static_cast<std::streamsize>(shot.rgb.size()));
-    return shot;
+Screenshot Desktop::Shot() const { return Screen().Grab(); }
+
+Screenshot Desktop::Shot(int left, int top, int width, int height) const {
+    return Screen().Grab(left, top, width, height);
 }
 
 Desktop& SharedDesktop() {

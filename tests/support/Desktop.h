@@ -5,24 +5,14 @@
 
 #include <chrono>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/support/Process.h"
+#include "tests/support/ScreenGrab.h"
 
 namespace yb::test {
-
-struct Rgb {
-    unsigned char r = 0, g = 0, b = 0;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-
-struct Screenshot {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;  // row-major, 3 bytes a pixel
-    Rgb At(int x, int y) const;
-};
 
 class Desktop {
 public:
@@ -62,7 +52,7 @@ public:
     void Drag(int fromX, int fromY, int toX, int toY, int button = 1) const;
 
 private:
-    static Screenshot FromPpm(const std::string& ppm);
+    ScreenGrab& Screen() const;
     bool Start(bool windowManager);
     bool WindowManagerRunning(std::chrono::steady_clock::time_point end) const;
     int DesktopCount() const;
@@ -73,6 +63,7 @@ private:
     pid_t xvfb_ = -1;
     pid_t wm_ = -1;
     int displayPipe_ = -1;
+    mutable std::unique_ptr<ScreenGrab> screen_;  // connected at the first look
 };
 
 // One desktop for the whole test program, started at first use.
