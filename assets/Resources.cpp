@@ -1,6 +1,6 @@
-#include "Resources.h"
+#include "assets/Resources.h"
 
-#include "EmbeddedTable.h"
+#include "assets/EmbeddedTable.h"
 
 namespace yb {
 

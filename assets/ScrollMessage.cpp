@@ -1,8 +1,8 @@
-#include "ScrollMessage.h"
+#include "assets/ScrollMessage.h"
 
 #include <vector>
 
-#include "Resources.h"
+#include "assets/Resources.h"
 
 namespace yb {
 

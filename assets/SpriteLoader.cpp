@@ -1,6 +1,6 @@
-#include "SpriteLoader.h"
+#include "assets/SpriteLoader.h"
 
-#include "Resources.h"
+#include "assets/Resources.h"
 
 namespace yb {
 

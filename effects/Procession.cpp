@@ -1,4 +1,4 @@
-#include "Procession.h"
+#include "effects/Procession.h"
 
 namespace yb {
 

@@ -1,4 +1,4 @@
-#include "Scroller.h"
+#include "effects/Scroller.h"
 
 #include "assets/ScrollMessage.h"
 

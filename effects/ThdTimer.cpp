@@ -1,4 +1,4 @@
-#include "ThdTimer.h"
+#include "effects/ThdTimer.h"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "Application.h"
+#include "platform/Application.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <span>
 
-#include "Form.h"
-#include "Graphics.h"
+#include "platform/Form.h"
+#include "platform/Graphics.h"
 #include "platform/private/SdlSurface.h"
-#include "UiThread.h"
+#include "platform/UiThread.h"
 
 namespace yb {
 namespace {

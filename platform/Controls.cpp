@@ -1,11 +1,11 @@
-#include "Controls.h"
+#include "platform/Controls.h"
 
 #include <SDL_ttf.h>
 
 #include <map>
 #include <utility>
 
-#include "Form.h"
+#include "platform/Form.h"
 #include "platform/private/SdlSurface.h"
 
 namespace yb {

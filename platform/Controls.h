@@ -10,7 +10,7 @@
 #include <span>
 #include <string>
 
-#include "Graphics.h"
+#include "platform/Graphics.h"
 
 namespace yb {
 

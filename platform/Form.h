@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Controls.h"
-#include "Graphics.h"
+#include "platform/Controls.h"
+#include "platform/Graphics.h"
 
 namespace yb {
 

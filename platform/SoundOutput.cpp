@@ -1,4 +1,4 @@
-#include "SoundOutput.h"
+#include "platform/SoundOutput.h"
 
 #include <atomic>
 #include <cstdio>

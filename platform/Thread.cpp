@@ -1,4 +1,4 @@
-#include "Thread.h"
+#include "platform/Thread.h"
 
 #include <SDL.h>
 #include <sys/resource.h>
@@ -7,7 +7,7 @@
 
 #include <chrono>
 
-#include "UiThread.h"
+#include "platform/UiThread.h"
 
 namespace yb {
 

@@ -1,6 +1,6 @@
-#include "WaveOut.h"
+#include "platform/WaveOut.h"
 
-#include "SoundOutput.h"
+#include "platform/SoundOutput.h"
 
 #include <algorithm>
 #include <array>

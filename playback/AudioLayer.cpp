@@ -1,8 +1,8 @@
-#include "AudioLayer.h"
+#include "playback/AudioLayer.h"
 
 #include <algorithm>
 
-#include "LayerChannel.h"
+#include "playback/LayerChannel.h"
 
 namespace yb {
 

@@ -13,7 +13,7 @@
 #include <memory>
 #include <thread>
 
-#include "ChannelDecoder.h"
+#include "playback/ChannelDecoder.h"
 #include "platform/SoundOutput.h"
 
 namespace yb {

@@ -1,4 +1,4 @@
-#include "Audio_MMSystem.h"
+#include "playback/Audio_MMSystem.h"
 
 #include <chrono>
 #include <new>

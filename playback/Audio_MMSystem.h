@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "AudioBase.h"
+#include "playback/AudioBase.h"
 #include "platform/WaveOut.h"
 
 namespace yb {

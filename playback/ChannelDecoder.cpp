@@ -1,4 +1,4 @@
-#include "ChannelDecoder.h"
+#include "playback/ChannelDecoder.h"
 
 #include <libopenmpt/libopenmpt.h>
 #include <mpg123.h>

@@ -1,4 +1,4 @@
-#include "LayerChannel.h"
+#include "playback/LayerChannel.h"
 
 #include <algorithm>
 

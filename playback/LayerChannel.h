@@ -18,7 +18,7 @@
 #include <memory>
 #include <mutex>
 
-#include "ChannelDecoder.h"
+#include "playback/ChannelDecoder.h"
 
 namespace yb {
 

@@ -1,4 +1,4 @@
-#include "ModStreamPlayer.h"
+#include "playback/ModStreamPlayer.h"
 
 #include "assets/Resources.h"
 

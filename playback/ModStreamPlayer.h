@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "AudioLayer.h"
+#include "playback/AudioLayer.h"
 
 namespace yb {
 

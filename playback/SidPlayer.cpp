@@ -1,11 +1,11 @@
-#include "SidPlayer.h"
+#include "playback/SidPlayer.h"
 
 #include <sidplay/builders/resid.h>
 
 #include <algorithm>
 #include <chrono>
 
-#include "Audio_MMSystem.h"
+#include "playback/Audio_MMSystem.h"
 #include "platform/SoundOutput.h"
 
 namespace yb {

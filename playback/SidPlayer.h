@@ -23,7 +23,7 @@
 #include <string>
 #include <string_view>
 
-#include "AudioBase.h"
+#include "playback/AudioBase.h"
 #include "assets/Resources.h"
 #include "platform/Thread.h"
 

@@ -1,4 +1,4 @@
-#include "SongTable.h"
+#include "playback/SongTable.h"
 
 namespace yb {
 namespace {

@@ -1,7 +1,7 @@
 // The window's layout, as its form file would carry it: every control with
 // its place, size, picture, settings and bindings, in creation order.
-#include "Resources.h"
-#include "Yulebox.h"
+#include "assets/Resources.h"
+#include "shell/Yulebox.h"
 #include "playback/SongTable.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 // Choosing a tune: the song buttons, the start-up pick, and the stops that
 // keep two engines from ever sounding together.
-#include "SongTable.h"
-#include "Yulebox.h"
+#include "playback/SongTable.h"
+#include "shell/Yulebox.h"
 
 namespace yb {
 

@@ -1,10 +1,10 @@
-#include "Yulebox.h"
+#include "shell/Yulebox.h"
 
 #include <ctime>
 
-#include "Resources.h"
-#include "ScrollMessage.h"
-#include "SpriteLoader.h"
+#include "assets/Resources.h"
+#include "assets/ScrollMessage.h"
+#include "assets/SpriteLoader.h"
 #include "effects/Procession.h"
 #include "effects/Scroller.h"
 

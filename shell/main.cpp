@@ -2,7 +2,7 @@
 #include <exception>
 #include <memory>
 
-#include "Yulebox.h"
+#include "shell/Yulebox.h"
 #include "platform/Application.h"
 
 int main(int, char**) {

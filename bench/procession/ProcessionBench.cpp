@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "Desktop.h"
-#include "Yulebox.h"
+#include "tests/support/Desktop.h"
+#include "shell/Yulebox.h"
 #include "bench/support/CpuTime.h"
 #include "bench/support/Options.h"
 #include "platform/Application.h"

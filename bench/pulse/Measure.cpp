@@ -1,4 +1,4 @@
-#include "Measure.h"
+#include "bench/pulse/Measure.h"
 
 #include <dirent.h>
 #include <unistd.h>

@@ -24,10 +24,10 @@
 #include <thread>
 #include <vector>
 
-#include "Desktop.h"
-#include "Measure.h"
-#include "PulseServer.h"
-#include "Reference.h"
+#include "tests/support/Desktop.h"
+#include "bench/pulse/Measure.h"
+#include "tests/support/PulseServer.h"
+#include "tests/desktop_play/Reference.h"
 
 namespace yb::bench {
 namespace {

@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "Desktop.h"
+#include "tests/support/Desktop.h"
 #include "assets/Resources.h"
 #include "assets/ScrollMessage.h"
 #include "bench/support/CpuTime.h"

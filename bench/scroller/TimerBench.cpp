@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "Desktop.h"
+#include "tests/support/Desktop.h"
 #include "bench/support/CpuTime.h"
 #include "bench/support/Options.h"
 #include "bench/support/Spinner.h"

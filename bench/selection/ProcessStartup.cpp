@@ -1,4 +1,4 @@
-#include "ProcessStartup.h"
+#include "bench/selection/ProcessStartup.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "Probes.h"
+#include "bench/selection/Probes.h"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
-#include "Report.h"
+#include "bench/selection/Report.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ProcessStartup.h"
+#include "bench/selection/ProcessStartup.h"
 
 namespace yb::bench {
 

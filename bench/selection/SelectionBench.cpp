@@ -30,9 +30,9 @@
 #include <thread>
 #include <vector>
 
-#include "ProcessStartup.h"
-#include "Probes.h"
-#include "Report.h"
+#include "bench/selection/ProcessStartup.h"
+#include "bench/selection/Probes.h"
+#include "bench/selection/Report.h"
 #include "playback/SongTable.h"
 #include "platform/Application.h"
 #include "shell/Yulebox.h"

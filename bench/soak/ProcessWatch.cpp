@@ -1,4 +1,4 @@
-#include "ProcessWatch.h"
+#include "bench/soak/ProcessWatch.h"
 
 #include <chrono>
 #include <filesystem>

@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "Desktop.h"
-#include "ProcessWatch.h"
-#include "XInput.h"
+#include "tests/support/Desktop.h"
+#include "bench/soak/ProcessWatch.h"
+#include "bench/soak/XInput.h"
 #include "tests/support/Files.h"
 
 namespace yb::soak {

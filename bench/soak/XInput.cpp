@@ -1,4 +1,4 @@
-#include "XInput.h"
+#include "bench/soak/XInput.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>

@@ -3,7 +3,7 @@
 
 #include <SDL.h>
 
-#include "Graphics.h"
+#include "platform/Graphics.h"
 
 namespace yb {
 

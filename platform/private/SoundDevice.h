@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "SoundOutput.h"
+#include "platform/SoundOutput.h"
 
 namespace yb {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "Graphics.h"
+#include "platform/Graphics.h"
 
 namespace yb {
 

@@ -1,7 +1,7 @@
 // The committed pictures against what the window relies on: sizes, the BMP
 // layout, the see-through band, the places of the drawn controls and the
 // sprites' transparent surroundings.
-#include "Bmp.h"
+#include "tests/art/Bmp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The scroll text's form, and that the generator remakes every committed
 // asset byte for byte.
-#include "Bmp.h"
+#include "tests/art/Bmp.h"
 
 #include <gtest/gtest.h>
 

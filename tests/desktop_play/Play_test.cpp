@@ -12,10 +12,10 @@
 #include <memory>
 #include <thread>
 
-#include "PulseServer.h"
-#include "Reference.h"
-#include "Resources.h"
-#include "SongTable.h"
+#include "tests/support/PulseServer.h"
+#include "tests/desktop_play/Reference.h"
+#include "assets/Resources.h"
+#include "playback/SongTable.h"
 #include "platform/Application.h"
 #include "platform/Form.h"
 #include "tests/support/DiskOnTheDesktop.h"

@@ -1,11 +1,11 @@
-#include "Reference.h"
+#include "tests/desktop_play/Reference.h"
 
 #include <libopenmpt/libopenmpt.h>
 #include <mpg123.h>
 
-#include "ChannelDecoder.h"
-#include "DirectRender.h"
-#include "Resources.h"
+#include "playback/ChannelDecoder.h"
+#include "tests/support/DirectRender.h"
+#include "assets/Resources.h"
 
 namespace yb::test {
 

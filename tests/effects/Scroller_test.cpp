@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "InProcessWindow.h"
+#include "tests/support/InProcessWindow.h"
 #include "effects/Scroller.h"
 #include "platform/Application.h"
 #include "platform/Form.h"

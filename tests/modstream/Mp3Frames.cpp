@@ -1,4 +1,4 @@
-#include "Mp3Frames.h"
+#include "tests/modstream/Mp3Frames.h"
 
 #include <array>
 

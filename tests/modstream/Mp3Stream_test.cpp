@@ -1,6 +1,6 @@
 // The stream tune "We wish u a merry": every frame in the stated format,
 // no tags, about 115 s, and decodable by libmpg123 from memory.
-#include "Mp3Frames.h"
+#include "tests/modstream/Mp3Frames.h"
 
 #include <gtest/gtest.h>
 #include <mpg123.h>

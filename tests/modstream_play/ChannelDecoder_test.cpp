@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "Fixtures.h"
+#include "tests/modstream_play/Fixtures.h"
 
 namespace yb::test {
 namespace {

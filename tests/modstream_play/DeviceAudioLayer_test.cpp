@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "Fixtures.h"
+#include "tests/modstream_play/Fixtures.h"
 
 namespace yb::test {
 namespace {

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "Fixtures.h"
-#include "RecordingLayer.h"
+#include "tests/modstream_play/Fixtures.h"
+#include "tests/modstream_play/RecordingLayer.h"
 #include "assets/Resources.h"
 #include "playback/ModStreamPlayer.h"
 #include "tests/support/Files.h"

@@ -1,4 +1,4 @@
-#include "Fixtures.h"
+#include "tests/modstream_play/Fixtures.h"
 
 #include <libopenmpt/libopenmpt.h>
 #include <mpg123.h>

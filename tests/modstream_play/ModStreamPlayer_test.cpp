@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "RecordingLayer.h"
+#include "tests/modstream_play/RecordingLayer.h"
 #include "assets/Resources.h"
 
 namespace yb::test {

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "Fixtures.h"
-#include "PulseServer.h"
+#include "tests/modstream_play/Fixtures.h"
+#include "tests/support/PulseServer.h"
 #include "assets/Resources.h"
 #include "playback/ModStreamPlayer.h"
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "Desktop.h"
+#include "tests/support/Desktop.h"
 #include "platform/Application.h"
 #include "platform/Form.h"
 

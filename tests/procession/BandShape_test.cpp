@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "Desktop.h"
-#include "Yulebox.h"
+#include "tests/support/Desktop.h"
+#include "shell/Yulebox.h"
 #include "platform/Application.h"
 
 namespace yb {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <set>
 
-#include "InProcessWindow.h"
-#include "Yulebox.h"
+#include "tests/support/InProcessWindow.h"
+#include "shell/Yulebox.h"
 #include "platform/Application.h"
 
 namespace yb {

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "Resources.h"
+#include "assets/Resources.h"
 #include "platform/Graphics.h"
 #include "tests/support/DiskOnTheDesktop.h"
 

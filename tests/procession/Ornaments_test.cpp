@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
-#include "InProcessWindow.h"
-#include "Resources.h"
-#include "Yulebox.h"
+#include "tests/support/InProcessWindow.h"
+#include "assets/Resources.h"
+#include "shell/Yulebox.h"
 #include "platform/Application.h"
 
 namespace yb {

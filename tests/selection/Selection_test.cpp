@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <thread>
 
-#include "Audio_MMSystem.h"
-#include "InProcessWindow.h"
-#include "SongTable.h"
-#include "Yulebox.h"
+#include "playback/Audio_MMSystem.h"
+#include "tests/support/InProcessWindow.h"
+#include "playback/SongTable.h"
+#include "shell/Yulebox.h"
 #include "platform/Application.h"
 
 namespace yb {

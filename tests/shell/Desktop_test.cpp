@@ -6,7 +6,7 @@
 #include <memory>
 #include <thread>
 
-#include "Resources.h"
+#include "assets/Resources.h"
 #include "platform/Graphics.h"
 #include "tests/support/DiskOnTheDesktop.h"
 

@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
-#include "InProcessWindow.h"
-#include "ScrollMessage.h"
-#include "Yulebox.h"
+#include "tests/support/InProcessWindow.h"
+#include "assets/ScrollMessage.h"
+#include "shell/Yulebox.h"
 #include "platform/Application.h"
 
 namespace yb {

@@ -3,9 +3,9 @@
 
 #include <array>
 
-#include "Resources.h"
-#include "ScrollMessage.h"
-#include "SpriteLoader.h"
+#include "assets/Resources.h"
+#include "assets/ScrollMessage.h"
+#include "assets/SpriteLoader.h"
 
 namespace yb {
 namespace {

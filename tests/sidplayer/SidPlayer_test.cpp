@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "CaptureDriver.h"
-#include "DirectRender.h"
-#include "TestTune.h"
+#include "tests/sidplayer/CaptureDriver.h"
+#include "tests/support/DirectRender.h"
+#include "tests/sidplayer/TestTune.h"
 #include "playback/SidPlayer.h"
 
 namespace yb::test {

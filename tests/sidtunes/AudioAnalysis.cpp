@@ -1,6 +1,6 @@
-#include "AudioAnalysis.h"
+#include "tests/sidtunes/AudioAnalysis.h"
 
-#include "SidRender.h"
+#include "tests/sidtunes/SidRender.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // Every committed tune carries exactly the PSID v2 header the SID player
 // and the song table rely on.
-#include "TuneFiles.h"
+#include "tests/sidtunes/TuneFiles.h"
 
 #include <gtest/gtest.h>
 

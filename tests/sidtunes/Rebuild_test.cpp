@@ -1,7 +1,7 @@
 // The committed tunes are what the generator and acme make of the tune
 // sources, and the generator refuses tunes the music routine would play
 // wrongly.
-#include "TuneFiles.h"
+#include "tests/sidtunes/TuneFiles.h"
 
 #include <gtest/gtest.h>
 

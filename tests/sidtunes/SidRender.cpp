@@ -1,4 +1,4 @@
-#include "SidRender.h"
+#include "tests/sidtunes/SidRender.h"
 
 #include <sidplay/builders/resid.h>
 #include <sidplay/sidplay2.h>

@@ -1,6 +1,6 @@
 // sidplayfp, a SID player independent of libsidplay2, plays every tune.
-#include "AudioAnalysis.h"
-#include "TuneFiles.h"
+#include "tests/sidtunes/AudioAnalysis.h"
+#include "tests/sidtunes/TuneFiles.h"
 
 #include <gtest/gtest.h>
 

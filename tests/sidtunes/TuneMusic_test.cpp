@@ -1,8 +1,8 @@
 // The committed tunes load in libsidplay2 and their first 30 seconds
 // render as music: no silent stretch, many pitches, all three voices.
-#include "AudioAnalysis.h"
-#include "SidRender.h"
-#include "TuneFiles.h"
+#include "tests/sidtunes/AudioAnalysis.h"
+#include "tests/sidtunes/SidRender.h"
+#include "tests/sidtunes/TuneFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Desktop.h"
+#include "tests/support/Desktop.h"
 
 #include <fcntl.h>
 #include <spawn.h>

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "Desktop.h"
+#include "tests/support/Desktop.h"
 
 namespace yb::test {
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "Desktop.h"
+#include "tests/support/Desktop.h"
 #include "tests/support/Files.h"
 
 namespace yb::test {

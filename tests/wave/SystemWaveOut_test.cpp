@@ -13,7 +13,7 @@
 #include "playback/Audio_MMSystem.h"
 #include "platform/Thread.h"
 #include "tests/support/Files.h"
-#include "Formats.h"
+#include "tests/wave/Formats.h"
 
 namespace yb::test {
 namespace {

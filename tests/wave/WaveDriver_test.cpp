@@ -6,9 +6,9 @@
 #include <cstring>
 #include <thread>
 
-#include "ScriptedWaveOut.h"
+#include "tests/wave/ScriptedWaveOut.h"
 #include "playback/Audio_MMSystem.h"
-#include "Formats.h"
+#include "tests/wave/Formats.h"
 
 namespace yb::test {
 namespace {

@@ -1,8 +1,8 @@
-#include "Artwork.h"
+#include "tools/artgen/Artwork.h"
 
-#include "Bmp.h"
-#include "Paint.h"
-#include "Scene.h"
+#include "tools/artgen/Bmp.h"
+#include "tools/artgen/Paint.h"
+#include "tools/artgen/Scene.h"
 
 #include <filesystem>
 #include <fstream>

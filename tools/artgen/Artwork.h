@@ -2,7 +2,7 @@
 // them where the build embeds them from.
 #pragma once
 
-#include "Image.h"
+#include "tools/artgen/Image.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "Layout.h"
-#include "PixelMap.h"
-#include "Scene.h"
+#include "tools/artgen/Layout.h"
+#include "tools/artgen/PixelMap.h"
+#include "tools/artgen/Scene.h"
 
 namespace artgen {
 namespace {

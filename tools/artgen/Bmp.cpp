@@ -1,4 +1,4 @@
-#include "Bmp.h"
+#include "tools/artgen/Bmp.h"
 
 namespace artgen {
 namespace {

@@ -3,7 +3,7 @@
 // row padded with zero bytes to a multiple of four.
 #pragma once
 
-#include "Image.h"
+#include "tools/artgen/Image.h"
 
 #include <cstdint>
 #include <vector>

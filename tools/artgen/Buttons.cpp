@@ -1,7 +1,7 @@
-#include "Artwork.h"
-#include "Layout.h"
-#include "Paint.h"
-#include "Scene.h"
+#include "tools/artgen/Artwork.h"
+#include "tools/artgen/Layout.h"
+#include "tools/artgen/Paint.h"
+#include "tools/artgen/Scene.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "Layout.h"
-#include "Paint.h"
-#include "Scene.h"
+#include "tools/artgen/Layout.h"
+#include "tools/artgen/Paint.h"
+#include "tools/artgen/Scene.h"
 
 #include <cmath>
 #include <numbers>

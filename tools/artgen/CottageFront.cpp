@@ -1,5 +1,5 @@
-#include "CottageParts.h"
-#include "Paint.h"
+#include "tools/artgen/CottageParts.h"
+#include "tools/artgen/Paint.h"
 
 #include <numbers>
 

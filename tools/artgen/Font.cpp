@@ -1,6 +1,6 @@
-#include "Artwork.h"
-#include "FontGlyphs.h"
-#include "Paint.h"
+#include "tools/artgen/Artwork.h"
+#include "tools/artgen/FontGlyphs.h"
+#include "tools/artgen/Paint.h"
 
 #include <algorithm>
 #include <numbers>

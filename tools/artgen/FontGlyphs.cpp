@@ -1,4 +1,4 @@
-#include "FontGlyphs.h"
+#include "tools/artgen/FontGlyphs.h"
 
 #include <map>
 #include <stdexcept>

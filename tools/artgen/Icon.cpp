@@ -1,5 +1,5 @@
-#include "Artwork.h"
-#include "Paint.h"
+#include "tools/artgen/Artwork.h"
+#include "tools/artgen/Paint.h"
 
 #include <numbers>
 

@@ -1,4 +1,4 @@
-#include "Image.h"
+#include "tools/artgen/Image.h"
 
 namespace artgen {
 

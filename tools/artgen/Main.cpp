@@ -1,6 +1,6 @@
 // artgen <outdir>: paints every picture of the disk and writes it, with the
 // scroll text, under <outdir>/pictures and <outdir>/text.
-#include "Artwork.h"
+#include "tools/artgen/Artwork.h"
 
 #include <cstdio>
 #include <exception>

@@ -2,10 +2,10 @@
 // background with the song buttons and their captions, the now-playing line,
 // one lit ornament, the procession in the see-through band (over a stand-in
 // desktop) and a line of the scroller -- to judge the pictures together.
-#include "Artwork.h"
-#include "Layout.h"
-#include "Paint.h"
-#include "Scene.h"
+#include "tools/artgen/Artwork.h"
+#include "tools/artgen/Layout.h"
+#include "tools/artgen/Paint.h"
+#include "tools/artgen/Scene.h"
 
 #include <cairo.h>
 

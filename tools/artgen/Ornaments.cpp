@@ -1,5 +1,5 @@
-#include "Artwork.h"
-#include "Layout.h"
+#include "tools/artgen/Artwork.h"
+#include "tools/artgen/Layout.h"
 
 #include <algorithm>
 #include <cmath>

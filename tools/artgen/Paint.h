@@ -2,7 +2,7 @@
 // pictures share.
 #pragma once
 
-#include "Image.h"
+#include "tools/artgen/Image.h"
 
 #include <cairo.h>
 

@@ -1,4 +1,4 @@
-#include "PixelMap.h"
+#include "tools/artgen/PixelMap.h"
 
 #include <stdexcept>
 #include <string>

@@ -2,7 +2,7 @@
 // character looked up in a palette. '.' is the key colour.
 #pragma once
 
-#include "Image.h"
+#include "tools/artgen/Image.h"
 
 #include <initializer_list>
 #include <string_view>

@@ -1,5 +1,5 @@
-#include "Paint.h"
-#include "TreeParts.h"
+#include "tools/artgen/Paint.h"
+#include "tools/artgen/TreeParts.h"
 
 #include <numbers>
 

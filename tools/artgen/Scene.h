@@ -3,7 +3,7 @@
 // back to front by paintBackground().
 #pragma once
 
-#include "Image.h"
+#include "tools/artgen/Image.h"
 
 #include <cairo.h>
 

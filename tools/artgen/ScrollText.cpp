@@ -1,4 +1,4 @@
-#include "Artwork.h"
+#include "tools/artgen/Artwork.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,5 +1,5 @@
-#include "Paint.h"
-#include "Scene.h"
+#include "tools/artgen/Paint.h"
+#include "tools/artgen/Scene.h"
 
 #include <numbers>
 

@@ -1,7 +1,7 @@
-#include "Layout.h"
-#include "Paint.h"
-#include "Rng.h"
-#include "Scene.h"
+#include "tools/artgen/Layout.h"
+#include "tools/artgen/Paint.h"
+#include "tools/artgen/Rng.h"
+#include "tools/artgen/Scene.h"
 
 #include <numbers>
 

@@ -1,5 +1,5 @@
-#include "Artwork.h"
-#include "PixelMap.h"
+#include "tools/artgen/Artwork.h"
+#include "tools/artgen/PixelMap.h"
 
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
-#include "Paint.h"
-#include "Rng.h"
-#include "Scene.h"
-#include "TreeParts.h"
+#include "tools/artgen/Paint.h"
+#include "tools/artgen/Rng.h"
+#include "tools/artgen/Scene.h"
+#include "tools/artgen/TreeParts.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,6 +1,6 @@
-#include "Layout.h"
-#include "Paint.h"
-#include "TreeParts.h"
+#include "tools/artgen/Layout.h"
+#include "tools/artgen/Paint.h"
+#include "tools/artgen/TreeParts.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Turns the sections into timed notes: the written lines, and the
 // accompaniment generated from each section's chords.
-#include "Notation.h"
-#include "Score.h"
+#include "tools/mp3gen/Notation.h"
+#include "tools/mp3gen/Score.h"
 
 #include <algorithm>
 #include <array>

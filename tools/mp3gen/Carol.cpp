@@ -11,7 +11,7 @@
 //                            down to a held chord that rings out
 //
 // The lines are written in G; the sections in A transpose them.
-#include "Carol.h"
+#include "tools/mp3gen/Carol.h"
 
 namespace mp3gen {
 namespace {

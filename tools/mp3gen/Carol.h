@@ -2,7 +2,7 @@
 // flute, strings, bass, glockenspiel and sleigh bells.
 #pragma once
 
-#include "Score.h"
+#include "tools/mp3gen/Score.h"
 
 namespace mp3gen {
 

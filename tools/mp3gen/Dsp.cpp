@@ -1,4 +1,4 @@
-#include "Dsp.h"
+#include "tools/mp3gen/Dsp.h"
 
 namespace mp3gen {
 

@@ -2,7 +2,7 @@
 // filters and noise it shares with xmgen. All of them are deterministic.
 #pragma once
 
-#include "synth/Dsp.h"
+#include "tools/synth/Dsp.h"
 
 #include <cmath>
 #include <numbers>

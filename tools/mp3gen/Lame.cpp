@@ -1,4 +1,4 @@
-#include "Lame.h"
+#include "tools/mp3gen/Lame.h"
 
 #include <spawn.h>
 #include <sys/wait.h>

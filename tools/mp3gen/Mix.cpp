@@ -1,6 +1,6 @@
-#include "Mix.h"
+#include "tools/mp3gen/Mix.h"
 
-#include "Reverb.h"
+#include "tools/mp3gen/Reverb.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 // Mixes the performed notes into the finished stereo track.
 #pragma once
 
-#include "Voices.h"
+#include "tools/mp3gen/Voices.h"
 
 #include <cstdint>
 #include <vector>

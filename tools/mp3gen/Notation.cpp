@@ -1,4 +1,4 @@
-#include "Notation.h"
+#include "tools/mp3gen/Notation.h"
 
 #include <sstream>
 #include <stdexcept>

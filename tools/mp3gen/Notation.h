@@ -8,7 +8,7 @@
 // bar is held, and a bar "~" holds the chord before it.
 #pragma once
 
-#include "synth/Pitch.h"
+#include "tools/synth/Pitch.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "Reverb.h"
+#include "tools/mp3gen/Reverb.h"
 
 #include <array>
 

@@ -3,7 +3,7 @@
 // side's delays a little longer so the two decorrelate.
 #pragma once
 
-#include "Dsp.h"
+#include "tools/mp3gen/Dsp.h"
 
 namespace mp3gen {
 

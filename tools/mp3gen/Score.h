@@ -2,7 +2,7 @@
 // written lines and the accompaniment that is generated from the chords.
 #pragma once
 
-#include "Voices.h"
+#include "tools/mp3gen/Voices.h"
 
 #include <string>
 #include <vector>

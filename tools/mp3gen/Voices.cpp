@@ -1,4 +1,4 @@
-#include "Voices.h"
+#include "tools/mp3gen/Voices.h"
 
 #include <algorithm>
 #include <array>

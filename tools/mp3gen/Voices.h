@@ -2,7 +2,7 @@
 // buffer of its own, which the mixer places at the note's start.
 #pragma once
 
-#include "Dsp.h"
+#include "tools/mp3gen/Dsp.h"
 
 #include <cstdint>
 

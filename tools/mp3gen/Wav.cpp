@@ -1,4 +1,4 @@
-#include "Wav.h"
+#include "tools/mp3gen/Wav.h"
 
 #include <fstream>
 #include <stdexcept>

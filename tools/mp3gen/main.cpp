@@ -2,10 +2,10 @@
 // on the command line. A WAV file beside it holds the audio while lame
 // runs and is removed afterwards. The output depends on nothing but this
 // program and lame.
-#include "Carol.h"
-#include "Lame.h"
-#include "Mix.h"
-#include "Wav.h"
+#include "tools/mp3gen/Carol.h"
+#include "tools/mp3gen/Lame.h"
+#include "tools/mp3gen/Mix.h"
+#include "tools/mp3gen/Wav.h"
 
 #include <cstdio>
 #include <exception>

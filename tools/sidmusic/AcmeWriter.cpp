@@ -1,4 +1,4 @@
-#include "AcmeWriter.h"
+#include "tools/sidmusic/AcmeWriter.h"
 
 #include <algorithm>
 #include <functional>

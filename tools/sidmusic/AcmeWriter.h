@@ -3,7 +3,7 @@
 // "acme -f plain", the result is the complete .sid file.
 #pragma once
 
-#include "Tune.h"
+#include "tools/sidmusic/Tune.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "Notation.h"
+#include "tools/sidmusic/Notation.h"
 
 #include <cctype>
 #include <map>

@@ -1,4 +1,4 @@
-#include "Tune.h"
+#include "tools/sidmusic/Tune.h"
 
 #include <algorithm>
 

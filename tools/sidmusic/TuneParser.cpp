@@ -1,6 +1,6 @@
-#include "TuneParser.h"
+#include "tools/sidmusic/TuneParser.h"
 
-#include "Notation.h"
+#include "tools/sidmusic/Notation.h"
 
 #include <algorithm>
 #include <cctype>

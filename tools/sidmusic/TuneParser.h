@@ -2,7 +2,7 @@
 // std::runtime_error with "line N: what".
 #pragma once
 
-#include "Tune.h"
+#include "tools/sidmusic/Tune.h"
 
 #include <string>
 

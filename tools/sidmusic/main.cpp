@@ -2,8 +2,8 @@
 // complete PSID file built around the music routine (player.a).
 //
 //   yb_sidtune <tune file> <player.a path> <output .a file>
-#include "AcmeWriter.h"
-#include "TuneParser.h"
+#include "tools/sidmusic/AcmeWriter.h"
+#include "tools/sidmusic/TuneParser.h"
 
 #include <fstream>
 #include <iostream>

@@ -1,4 +1,4 @@
-#include "Dsp.h"
+#include "tools/synth/Dsp.h"
 
 #include <cmath>
 

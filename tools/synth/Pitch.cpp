@@ -1,4 +1,4 @@
-#include "Pitch.h"
+#include "tools/synth/Pitch.h"
 
 #include <stdexcept>
 

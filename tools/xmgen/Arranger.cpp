@@ -1,4 +1,4 @@
-#include "Arranger.h"
+#include "tools/xmgen/Arranger.h"
 
 #include <stdexcept>
 

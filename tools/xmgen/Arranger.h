@@ -5,9 +5,9 @@
 // 3 bass, 4 percussion (one hit per row).
 #pragma once
 
-#include "Instruments.h"
-#include "Music.h"
-#include "XmFormat.h"
+#include "tools/xmgen/Instruments.h"
+#include "tools/xmgen/Music.h"
+#include "tools/xmgen/XmFormat.h"
 
 #include <string>
 

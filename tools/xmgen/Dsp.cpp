@@ -1,4 +1,4 @@
-#include "Dsp.h"
+#include "tools/xmgen/Dsp.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // filters and noise shared with mp3gen. Everything is deterministic.
 #pragma once
 
-#include "synth/Dsp.h"
+#include "tools/synth/Dsp.h"
 
 #include <cstdint>
 #include <vector>

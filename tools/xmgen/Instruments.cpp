@@ -1,6 +1,6 @@
-#include "Instruments.h"
+#include "tools/xmgen/Instruments.h"
 
-#include "Synth.h"
+#include "tools/xmgen/Synth.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 // empty slots whose names carry the credits, as trackers' users do.
 #pragma once
 
-#include "XmFormat.h"
+#include "tools/xmgen/XmFormat.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "Music.h"
+#include "tools/xmgen/Music.h"
 
 #include <sstream>
 #include <stdexcept>

@@ -6,7 +6,7 @@
 // sixteenth note; every bar holds 16 rows, which the parser checks.
 #pragma once
 
-#include "synth/Pitch.h"
+#include "tools/synth/Pitch.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 // Drum and percussion samples, rendered at 44.1 kHz and played at C-4.
-#include "Dsp.h"
-#include "Synth.h"
+#include "tools/xmgen/Dsp.h"
+#include "tools/xmgen/Synth.h"
 
 #include <algorithm>
 #include <cmath>

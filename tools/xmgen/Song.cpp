@@ -11,10 +11,10 @@
 // verses, a steel-drum chorus and solo, horn bridge, organ mambo, a
 // percussion feature and a closing ending); they stand in the order table
 // right behind the song, entries 10 to 17.
-#include "Song.h"
+#include "tools/xmgen/Song.h"
 
-#include "Arranger.h"
-#include "Instruments.h"
+#include "tools/xmgen/Arranger.h"
+#include "tools/xmgen/Instruments.h"
 
 namespace xmgen {
 namespace {

@@ -1,7 +1,7 @@
 // "Feliz": a festive salsa in G major, 4 channels.
 #pragma once
 
-#include "XmFormat.h"
+#include "tools/xmgen/XmFormat.h"
 
 namespace xmgen {
 

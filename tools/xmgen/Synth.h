@@ -3,7 +3,7 @@
 // pattern notes sound at concert pitch) and drums (played at C-4).
 #pragma once
 
-#include "XmFormat.h"
+#include "tools/xmgen/XmFormat.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // Pitched instruments. Each is rendered at 44.1 kHz or at 64 samples per
 // cycle (the looped ones, so that the loop holds whole cycles exactly).
-#include "Dsp.h"
-#include "Synth.h"
+#include "tools/xmgen/Dsp.h"
+#include "tools/xmgen/Synth.h"
 
 #include <algorithm>
 #include <cmath>

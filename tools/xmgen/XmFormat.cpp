@@ -1,4 +1,4 @@
-#include "XmFormat.h"
+#include "tools/xmgen/XmFormat.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 // xmgen: writes the XM module "Feliz" to the file named on the command
 // line. The output depends on nothing but this program.
-#include "Song.h"
-#include "XmFormat.h"
+#include "tools/xmgen/Song.h"
+#include "tools/xmgen/XmFormat.h"
 
 #include <cstdio>
 #include <exception>
