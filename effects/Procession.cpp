@@ -2,6 +2,7 @@
 
 namespace yb {
 
+// clang-format off: ten steps a group, as the cycle is read
 const uint8_t OrnamentPattern[3][kOrnamentSteps] = {
     // Kula1: steps 24 to 30
     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
@@ -13,6 +14,7 @@ const uint8_t OrnamentPattern[3][kOrnamentSteps] = {
     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 1, 1, 1,
      1, 1, 1, 1, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
 };
+// clang-format on
 
 const TBitmap& PickWalkerFrame(int32_t phase, const TBitmap& frame1, const TBitmap& frame2, const TBitmap& frame3) {
     switch (phase) {

@@ -155,8 +155,12 @@ struct Results {
 
 bool Report(const Results& r, const PingWatch& answers, const OutputWatch& outputs) {
     long most = std::max(r.startKb, r.endKb);
-    for (long kb : r.clicked) most = std::max(most, kb);
-    for (long kb : r.played) most = std::max(most, kb);
+    for (long kb : r.clicked) {
+        most = std::max(most, kb);
+    }
+    for (long kb : r.played) {
+        most = std::max(most, kb);
+    }
     const long clickGrowth = r.clicked.size() >= 2 ? r.clicked.back() - r.clicked[1] : 0;
     std::vector<double> hours, kb;
     for (size_t i = 0; i < r.played.size(); ++i) {

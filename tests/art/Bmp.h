@@ -28,8 +28,9 @@ struct Picture {
 
 inline std::uint32_t le(const std::vector<std::uint8_t>& b, std::size_t at, int size) {
     std::uint32_t v = 0;
-    for (int i = size - 1; i >= 0; --i)
+    for (int i = size - 1; i >= 0; --i) {
         v = v << 8 | b[at + i];
+    }
     return v;
 }
 
@@ -42,8 +43,9 @@ inline Picture readPicture(const std::string& name) {
     const auto b = yb::test::ReadFile(picturePath(name));
     Picture p;
     EXPECT_GE(b.size(), 54u) << name;
-    if (b.size() < 54)
+    if (b.size() < 54) {
         return p;
+    }
     p.width = static_cast<int>(le(b, 18, 4));
     p.height = static_cast<int>(le(b, 22, 4));
     const std::uint32_t pitch = (static_cast<std::uint32_t>(p.width) * 3 + 3) & ~3u;
@@ -59,8 +61,9 @@ inline Picture readPicture(const std::string& name) {
     EXPECT_EQ(le(b, 30, 4), 0u) << name << ": compression";
     EXPECT_EQ(le(b, 34, 4), imageSize) << name << ": biSizeImage";
     EXPECT_EQ(b.size(), 54u + imageSize) << name;
-    if (b.size() != 54u + imageSize)
+    if (b.size() != 54u + imageSize) {
         return p;
+    }
     p.pixels.resize(static_cast<std::size_t>(p.width) * p.height);
     for (int y = 0; y < p.height; ++y) {
         const std::size_t row = 54 + static_cast<std::size_t>(p.height - 1 - y) * pitch;
@@ -68,8 +71,9 @@ inline Picture readPicture(const std::string& name) {
             const std::size_t at = row + static_cast<std::size_t>(x) * 3;
             p.pixels[static_cast<std::size_t>(y) * p.width + x] = {b[at + 2], b[at + 1], b[at]};
         }
-        for (std::size_t pad = static_cast<std::size_t>(p.width) * 3; pad < pitch; ++pad)
+        for (std::size_t pad = static_cast<std::size_t>(p.width) * 3; pad < pitch; ++pad) {
             EXPECT_EQ(b[row + pad], 0) << name << ": row padding";
+        }
     }
     return p;
 }

@@ -79,11 +79,12 @@ private:
 TEST_F(Background, BandIsKeyExceptSnowmanAndFourStrays) {
     int snowman = 0;
     int strays = 0;
-    for (int y = 0; y < 42; ++y)
+    for (int y = 0; y < 42; ++y) {
         for (int x = 0; x < 658; ++x) {
             const Rgb c = bg().at(x, y);
-            if (c == kKey)
+            if (c == kKey) {
                 continue;
+            }
             if (inSnowmanArea(x, y)) {
                 ++snowman;
             } else {
@@ -92,38 +93,48 @@ TEST_F(Background, BandIsKeyExceptSnowmanAndFourStrays) {
                 ++strays;
             }
         }
+    }
     EXPECT_EQ(strays, 4);
     EXPECT_GT(snowman, 100) << "the snowman and his drift are missing";
 }
 
 TEST_F(Background, LeavesTheHeadsPlaceOpen) {
-    for (int y = 21; y <= 25; ++y)
-        for (int x = 48; x <= 53; ++x)
+    for (int y = 21; y <= 25; ++y) {
+        for (int x = 48; x <= 53; ++x) {
             EXPECT_EQ(bg().at(x, y), kKey) << x << "," << y;
+        }
+    }
     // The body stands right below, so the head never floats.
     int body = 0;
-    for (int x = 48; x <= 53; ++x)
+    for (int x = 48; x <= 53; ++x) {
         body += bg().at(x, 26) != kKey;
+    }
     EXPECT_GT(body, 3);
 }
 
 TEST_F(Background, HasNoKeyBelowTheBand) {
-    for (int y = 42; y < 655; ++y)
-        for (int x = 0; x < 658; ++x)
+    for (int y = 42; y < 655; ++y) {
+        for (int x = 0; x < 658; ++x) {
             ASSERT_NE(bg().at(x, y), kKey) << x << "," << y;
+        }
+    }
 }
 
 TEST_F(Background, ScrollerBandIsBlack) {
-    for (int y = 616; y < 616 + 32; ++y)
-        for (int x = 4; x < 4 + 649; ++x)
+    for (int y = 616; y < 616 + 32; ++y) {
+        for (int x = 4; x < 4 + 649; ++x) {
             ASSERT_EQ(bg().at(x, y), (Rgb{0, 0, 0})) << x << "," << y;
+        }
+    }
 }
 
 TEST_F(Background, NowPlayingTextIsReadableOnTheTitleBar) {
     const Rgb text{75, 81, 122};
-    for (int y = 46; y <= 61; ++y)
-        for (int x = 29; x <= 520; ++x)
+    for (int y = 46; y <= 61; ++y) {
+        for (int x = 29; x <= 520; ++x) {
             ASSERT_GE(contrast(bg().at(x, y), text), 4.5) << x << "," << y;
+        }
+    }
 }
 
 TEST_F(Background, CloseMarkFillsTheCloseSpot) {
@@ -138,9 +149,11 @@ TEST_F(Background, CloseMarkFillsTheCloseSpot) {
 TEST(Buttons, FacesAreLightEnoughForBlackCaptions) {
     for (const char* name : {"song_up.bmp", "song_down.bmp"}) {
         const Picture p = readPicture(name);
-        for (int y = 5; y < 22; ++y)
-            for (int x = 5; x < 164; ++x)
+        for (int y = 5; y < 22; ++y) {
+            for (int x = 5; x < 164; ++x) {
                 ASSERT_GE(contrast(p.at(x, y), Rgb{0, 0, 0}), 7.0) << name << " " << x << "," << y;
+            }
+        }
     }
 }
 
@@ -178,9 +191,11 @@ class Ornaments : public Background, public ::testing::WithParamInterface<Orname
 TEST_P(Ornaments, TwinkleOverTheirBauble) {
     const Picture k = readPicture(GetParam().name);
     int differ = 0;
-    for (int y = 0; y < k.height; ++y)
-        for (int x = 0; x < k.width; ++x)
+    for (int y = 0; y < k.height; ++y) {
+        for (int x = 0; x < k.width; ++x) {
             differ += k.at(x, y) != bg().at(GetParam().x + x, GetParam().y + y);
+        }
+    }
     EXPECT_GE(differ, 8) << "too little sparkle to see";
     EXPECT_LE(differ, 60) << "more than a sparkle: the ornament would jump";
 }
@@ -192,29 +207,35 @@ INSTANTIATE_TEST_SUITE_P(Pictures, Ornaments,
 
 TEST_F(Background, BandBackdropIsTheBandWithStraysKeyed) {
     const Picture band = readPicture("tomteborder.bmp");
-    for (int y = 0; y < 42; ++y)
-        for (int x = 0; x < 658; ++x)
+    for (int y = 0; y < 42; ++y) {
+        for (int x = 0; x < 658; ++x) {
             ASSERT_EQ(band.at(x, y), inStrayArea(x, y) && bg().at(x, y) != kKey ? kKey : bg().at(x, y))
                 << x << "," << y;
+        }
+    }
 }
 
 TEST(Font, CellsHoldGlyphsPictureAndBlanks) {
     const Picture font = readPicture("scrollfont.bmp");
     const auto brightest = [&](int cell) {
         int best = 0;
-        for (int y = 0; y < 32; ++y)
+        for (int y = 0; y < 32; ++y) {
             for (int x = cell * 32; x < cell * 32 + 32; ++x) {
                 const Rgb c = font.at(x, y);
                 best = std::max({best, c.r, c.g, c.b});
             }
+        }
         return best;
     };
-    for (int code = 33; code <= 92; ++code)
+    for (int code = 33; code <= 92; ++code) {
         EXPECT_GE(brightest(code - 33), 200) << "code " << code << " shows nothing";
-    for (int code = 93; code <= 96; ++code)
+    }
+    for (int code = 93; code <= 96; ++code) {
         EXPECT_EQ(brightest(code - 33), 0) << "code " << code << " is not black";
-    for (const Rgb& c : font.pixels)
+    }
+    for (const Rgb& c : font.pixels) {
         ASSERT_NE(c, kKey);
+    }
 }
 
 struct Sprite {
@@ -234,8 +255,9 @@ TEST_P(Sprites, FigureIsSurroundedByKey) {
     EXPECT_EQ(s.at(0, h), kKey);
     EXPECT_EQ(s.at(w, h), kKey);
     int key = 0;
-    for (const Rgb& c : s.pixels)
+    for (const Rgb& c : s.pixels) {
         key += c == kKey;
+    }
     EXPECT_GT(key, 0);
     EXPECT_LT(key, static_cast<int>(s.pixels.size()) * 4 / 5) << "hardly any figure";
 }
@@ -249,16 +271,18 @@ TEST(Sprites, WalkersStandOnTheBandsLastRowAndStep) {
     Picture steps[3] = {readPicture("tomtesteg1.bmp"), readPicture("tomtesteg2.bmp"), readPicture("tomtesteg3.bmp")};
     for (const Picture& s : steps) {
         int feet = 0;
-        for (int x = 0; x < s.width; ++x)
+        for (int x = 0; x < s.width; ++x) {
             feet += s.at(x, s.height - 1) != kKey;
+        }
         EXPECT_GT(feet, 2);
     }
     for (int a = 0; a < 3; ++a) {
         int differ = 0;
         const Picture& one = steps[a];
         const Picture& next = steps[(a + 1) % 3];
-        for (std::size_t i = 0; i < one.pixels.size(); ++i)
+        for (std::size_t i = 0; i < one.pixels.size(); ++i) {
             differ += one.pixels[i] != next.pixels[i];
+        }
         EXPECT_GT(differ, 10) << "steps " << a + 1 << " and " << (a + 1) % 3 + 1 << " look alike";
     }
 }
@@ -266,10 +290,13 @@ TEST(Sprites, WalkersStandOnTheBandsLastRowAndStep) {
 TEST(Sprites, SledsRopeReachesItsLeftEdge) {
     const Picture sled = readPicture("kalke.bmp");
     int leftmost = sled.width;
-    for (int y = 0; y < sled.height; ++y)
-        for (int x = 0; x < sled.width; ++x)
-            if (sled.at(x, y) != kKey)
+    for (int y = 0; y < sled.height; ++y) {
+        for (int x = 0; x < sled.width; ++x) {
+            if (sled.at(x, y) != kKey) {
                 leftmost = std::min(leftmost, x);
+            }
+        }
+    }
     EXPECT_LE(leftmost, 1);
 }
 

@@ -15,8 +15,9 @@ std::uint16_t crc16(std::uint16_t crc, std::uint8_t byte)
     for (int bit = 7; bit >= 0; --bit) {
         const bool top = ((crc >> 15) ^ (byte >> bit)) & 1;
         crc = static_cast<std::uint16_t>(crc << 1);
-        if (top)
+        if (top) {
             crc ^= 0x8005;
+        }
     }
     return crc;
 }
@@ -24,13 +25,15 @@ std::uint16_t crc16(std::uint16_t crc, std::uint8_t byte)
 // The CRC covers the header's last two bytes and the side information.
 bool crcMatches(const std::vector<std::uint8_t>& f, std::size_t at)
 {
-    if (at + 6 + kStereoSideInfo > f.size())
+    if (at + 6 + kStereoSideInfo > f.size()) {
         return false;
+    }
     std::uint16_t crc = 0xFFFF;
     crc = crc16(crc, f[at + 2]);
     crc = crc16(crc, f[at + 3]);
-    for (std::size_t i = 0; i < kStereoSideInfo; ++i)
+    for (std::size_t i = 0; i < kStereoSideInfo; ++i) {
         crc = crc16(crc, f[at + 6 + i]);
+    }
     return crc == ((f[at + 4] << 8) | f[at + 5]);
 }
 
@@ -50,8 +53,9 @@ std::vector<FrameHeader> walkFrames(const std::vector<std::uint8_t>& f)
         h.bitrateKbps = mpeg1Layer3 ? kMpeg1Layer3Kbps[f[at + 2] >> 4] : 0;
         h.sampleRate = mpeg1Layer3 ? kMpeg1Rates[(f[at + 2] >> 2) & 3] : 0;
         h.modeBits = f[at + 3] >> 6;
-        if (h.bitrateKbps == 0 || h.sampleRate == 0)
+        if (h.bitrateKbps == 0 || h.sampleRate == 0) {
             break;
+        }
         const int padding = (f[at + 2] >> 1) & 1;
         h.size = static_cast<std::size_t>(144 * 1000 * h.bitrateKbps / h.sampleRate + padding);
         h.crcMatches = h.crcPresent && crcMatches(f, at);

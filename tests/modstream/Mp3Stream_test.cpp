@@ -62,8 +62,9 @@ TEST_F(WishYouMp3, FirstFrameIsAudioNotAnInformationFrame)
 {
     const std::vector<FrameHeader> frames = walkFrames(file_);
     ASSERT_FALSE(frames.empty());
-    for (const char* marker : {"Xing", "Info", "LAME"})
+    for (const char* marker : {"Xing", "Info", "LAME"}) {
         EXPECT_FALSE(contains(file_, 0, frames[0].size, marker)) << marker;
+    }
 }
 
 TEST_F(WishYouMp3, LastsAbout115Seconds)
@@ -112,8 +113,9 @@ Decoded decode(const std::vector<std::uint8_t>& file)
 double dbfs(const std::vector<short>& s, std::size_t from, std::size_t to)
 {
     double sum = 0.0;
-    for (std::size_t i = from; i < to; ++i)
+    for (std::size_t i = from; i < to; ++i) {
         sum += static_cast<double>(s[i]) * s[i];
+    }
     return 10.0 * std::log10(sum / static_cast<double>(to - from) / (32768.0 * 32768.0) + 1e-20);
 }
 
@@ -126,8 +128,9 @@ TEST_F(WishYouMp3, DecodesWithLibmpg123IntoMusicThatEndsCleanly)
     const double frames = static_cast<double>(walkFrames(file_).size());
     EXPECT_NEAR(static_cast<double>(d.samples.size()) / 2.0, frames * kSamplesPerFrame, 2 * kSamplesPerFrame);
     short peak = 0;
-    for (short s : d.samples)
+    for (short s : d.samples) {
         peak = std::max<short>(peak, static_cast<short>(std::abs(s)));
+    }
     EXPECT_LT(peak, 32767) << "clipped";
     EXPECT_GT(peak, 32768 / 2) << "peaks below -6 dBFS";
     EXPECT_GT(dbfs(d.samples, 0, d.samples.size()), -22.0);

@@ -31,8 +31,9 @@ TEST(TuneGenerators, XmgenRebuildsFeliz)
 TEST(TuneGenerators, Mp3genRebuildsWishYou)
 {
 #ifdef YB_MP3GEN
-    if (!yb::test::FindProgram("lame"))
+    if (!yb::test::FindProgram("lame")) {
         GTEST_SKIP() << "lame is not installed";
+    }
     expectRebuilt(YB_MP3GEN, "wishyou.mp3");
 #else
     GTEST_SKIP() << "built without the generators";

@@ -27,8 +27,9 @@ constexpr int kChannels = 4;
 std::uint32_t le(const std::vector<std::uint8_t>& b, std::size_t at, int bytes)
 {
     std::uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i)
+    for (int i = bytes - 1; i >= 0; --i) {
         v = (v << 8) | b.at(at + static_cast<std::size_t>(i));
+    }
     return v;
 }
 
@@ -51,8 +52,9 @@ std::size_t readPattern(const std::vector<std::uint8_t>& f, std::size_t at, Patt
     for (int cell = 0; i < end; ++cell) {
         const std::uint8_t first = f.at(i);
         const std::uint8_t mask = (first & 0x80) ? first : 0x1F;
-        if (first & 0x80)
+        if (first & 0x80) {
             ++i;
+        }
         const int note = (mask & 1) ? f.at(i) : 0;
         i += static_cast<std::size_t>(std::popcount(static_cast<unsigned>(mask & 0x1F)));
         if (note > 0 && note < 97) {
@@ -89,8 +91,9 @@ TEST_F(FelizXm, HeaderFieldsAreExact)
         {"instruments", 72, 2, 32}, {"flags (linear)", 74, 2, 1}, {"tempo", 76, 2, 4},
         {"BPM", 78, 2, 125},
     };
-    for (const Field& f : fields)
+    for (const Field& f : fields) {
         EXPECT_EQ(le(file_, f.offset, f.bytes), f.expected) << f.name;
+    }
 }
 
 // Ten orders can play ten patterns: the song plays ten different ones,
@@ -124,8 +127,9 @@ TEST_F(FelizXm, EveryPatternHoldsMusicOnSeveralChannels)
 TEST_F(FelizXm, InstrumentsCarrySixteenBitSamplesUpToTheFileEnd)
 {
     std::size_t at = kHeaderStart + le(file_, kHeaderStart, 4);
-    for (int index = 0; index < 18; ++index)
+    for (int index = 0; index < 18; ++index) {
         at += 9 + le(file_, at + 7, 2);
+    }
     int withSamples = 0;
     for (int index = 0; index < 32; ++index) {
         SCOPED_TRACE("instrument " + std::to_string(index + 1));
@@ -177,8 +181,9 @@ TEST_F(FelizXm, RendersThirtySecondsOfMusicOnAllFourChannels)
             ASSERT_GT(n, 0u);
             done += n;
             patterns.insert(m.get_current_pattern());
-            for (int c = 0; c < kChannels; ++c)
+            for (int c = 0; c < kChannels; ++c) {
                 heard[static_cast<std::size_t>(c)] = heard[static_cast<std::size_t>(c)] || m.get_current_channel_vu_mono(c) > 0.0f;
+            }
         }
         double sum = 0.0;
         for (float v : second) {
@@ -206,14 +211,16 @@ TEST_F(FelizXm, AtItsEndTheSongGoesOnAtTheRestartPosition)
 TEST_F(FelizXm, LoadsAndRendersInXmp)
 {
     const auto xmp = FindProgram("xmp");
-    if (!xmp)
+    if (!xmp) {
         GTEST_SKIP() << "xmp is not installed";
+    }
     const std::string path = TunePath("feliz.xm").string();
     const Finished info = yb::test::Run({xmp->string(), "--norc", "--load-only", "-v", path});
     ASSERT_EQ(info.exitCode, 0) << info.output;
-    for (const char* line : {"Module name  : Feliz", "XM 1.04", "Module length: 10 patterns", "Instruments  : 32",
-                             "Channels     : 4"})
+    for (const char* line :
+         {"Module name  : Feliz", "XM 1.04", "Module length: 10 patterns", "Instruments  : 32", "Channels     : 4"}) {
         EXPECT_NE(info.output.find(line), std::string::npos) << line << " in\n" << info.output;
+    }
     // libxmp counts one blank pattern of its own beside the module's.
     EXPECT_TRUE(info.output.find("Patterns     : 18") != std::string::npos ||
                 info.output.find("Patterns     : 19") != std::string::npos)

@@ -89,7 +89,9 @@ TEST(ModuleDecoderTest, WithoutLoopEnds) {
 TEST(DecoderRefusalTest, BytesThatAreNotTheirFormatGiveNoDecoder) {
     const std::string text = "Merry Christmas and a happy new year! ";
     std::string longText;
-    for (int i = 0; i < 200; ++i) longText += text;
+    for (int i = 0; i < 200; ++i) {
+        longText += text;
+    }
     const Bytes notAudio(longText.begin(), longText.end());
     const Bytes zeros(4096, 0);
     const Bytes module = MakeTinyXm();

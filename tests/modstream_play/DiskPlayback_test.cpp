@@ -57,14 +57,18 @@ std::size_t WrittenAfterStop(const DiskCapture& capture) {
 
 std::size_t FirstSound(const Frames& frames, std::size_t from = 0) {
     for (std::size_t i = from * 2; i < frames.size(); ++i) {
-        if (frames[i] != 0) return i / 2;
+        if (frames[i] != 0) {
+            return i / 2;
+        }
     }
     return frames.size() / 2;
 }
 
 Frames Repeat(const Frames& once, int times) {
     Frames out;
-    for (int i = 0; i < times; ++i) out.insert(out.end(), once.begin(), once.end());
+    for (int i = 0; i < times; ++i) {
+        out.insert(out.end(), once.begin(), once.end());
+    }
     return out;
 }
 
@@ -132,7 +136,9 @@ TEST_P(TuneTest, FirstSecondsEqualDirectDecode) {
     const bool module = GetParam().module;
     const char* name = module ? "IDR_FELIZ" : "IDR_WISHYOU";
     const AudioImage resource = FindResource(name);
-    if (resource.empty()) GTEST_SKIP() << name << " is not embedded in this build";
+    if (resource.empty()) {
+        GTEST_SKIP() << name << " is not embedded in this build";
+    }
     const Bytes image(resource.begin(), resource.end());
     const Frames expected = module ? RenderModuleDirect(image, 3 * kRate, true) : DecodeMp3Direct(image);
     DiskCapture capture("tune.raw");

@@ -24,7 +24,9 @@ struct Writer {
     void U16(unsigned v) { U8(v & 0xFF), U8(v >> 8); }
     void U32(uint32_t v) { U16(v & 0xFFFF), U16(v >> 16); }
     void Text(const std::string& s, std::size_t width) {
-        for (std::size_t i = 0; i < width; ++i) U8(i < s.size() ? static_cast<unsigned char>(s[i]) : 0);
+        for (std::size_t i = 0; i < width; ++i) {
+            U8(i < s.size() ? static_cast<unsigned char>(s[i]) : 0);
+        }
     }
     void Zeros(std::size_t n) { out.insert(out.end(), n, 0); }
 };
@@ -34,7 +36,9 @@ void Pattern(Writer& w, unsigned note) {
     const unsigned cells[4][5] = {{note, 1, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {kKeyOff, 0, 0, 0, 0}};
     w.U32(9), w.U8(0), w.U16(4), w.U16(4 * 5);  // header, packing, rows, data bytes
     for (const auto& cell : cells) {
-        for (unsigned v : cell) w.U8(v);
+        for (unsigned v : cell) {
+            w.U8(v);
+        }
     }
 }
 
@@ -65,13 +69,17 @@ void WriteWav(const std::string& path, const std::vector<int16_t>& pcm) {
 
 Frames Interleaved(const std::string& path, mpg123_handle* h) {
     Frames frames;
-    if (mpg123_open(h, path.c_str()) != MPG123_OK) throw std::runtime_error("mpg123_open");
+    if (mpg123_open(h, path.c_str()) != MPG123_OK) {
+        throw std::runtime_error("mpg123_open");
+    }
     int16_t block[4096];
     for (;;) {
         std::size_t bytes = 0;
         const int result = mpg123_read(h, block, sizeof block, &bytes);
         frames.insert(frames.end(), block, block + bytes / sizeof(int16_t));
-        if (result != MPG123_OK && result != MPG123_NEW_FORMAT) break;
+        if (result != MPG123_OK && result != MPG123_NEW_FORMAT) {
+            break;
+        }
     }
     return frames;
 }
@@ -90,7 +98,9 @@ Bytes EncodeSineMp3(std::size_t frames) {
     const std::string mp3 = scratch.File("sine.mp3");
     WriteWav(wav, pcm);
     const Finished lame = Run({"lame", "--quiet", "-m", "j", "-b", "128", wav, mp3});
-    if (lame.exitCode != 0) throw std::runtime_error("lame failed: " + lame.output);
+    if (lame.exitCode != 0) {
+        throw std::runtime_error("lame failed: " + lame.output);
+    }
     return ReadFile(mp3);
 }
 
@@ -123,15 +133,21 @@ Frames DecodeMp3Direct(const Bytes& image) {
 Frames RenderModuleDirect(const Bytes& image, std::size_t frames, bool loop, int order) {
     openmpt_module* module = openmpt_module_create_from_memory2(image.data(), image.size(), nullptr, nullptr,
                                                                 nullptr, nullptr, nullptr, nullptr, nullptr);
-    if (module == nullptr) throw std::runtime_error("not a module");
+    if (module == nullptr) {
+        throw std::runtime_error("not a module");
+    }
     ApplyModuleRenderSettings(module);
     openmpt_module_set_repeat_count(module, loop ? -1 : 0);
-    if (order != 0) openmpt_module_set_position_order_row(module, order, 0);
+    if (order != 0) {
+        openmpt_module_set_position_order_row(module, order, 0);
+    }
     Frames out(frames * 2);
     std::size_t done = 0;
     while (done < frames) {
         const std::size_t n = openmpt_module_read_interleaved_stereo(module, 44100, frames - done, out.data() + done * 2);
-        if (n == 0) break;
+        if (n == 0) {
+            break;
+        }
         done += n;
     }
     out.resize(done * 2);

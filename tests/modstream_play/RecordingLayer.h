@@ -47,13 +47,17 @@ public:
     }
     void Release() override {
         calls.push_back("Release");
-        if (inner_ != nullptr) inner_->Release();
+        if (inner_ != nullptr) {
+            inner_->Release();
+        }
     }
 
 private:
     AudioImage Substitute(AudioImage image) {
         images.push_back(image);
-        if (substitutes.empty()) return image;
+        if (substitutes.empty()) {
+            return image;
+        }
         const AudioImage instead = substitutes.front();
         substitutes.pop_front();
         return instead;

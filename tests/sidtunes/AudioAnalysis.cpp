@@ -18,11 +18,13 @@ void fft(std::vector<std::complex<double>>& data)
     const std::size_t n = data.size();
     for (std::size_t i = 1, j = 0; i < n; ++i) {
         std::size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1)
+        for (; j & bit; bit >>= 1) {
             j ^= bit;
+        }
         j ^= bit;
-        if (i < j)
+        if (i < j) {
             std::swap(data[i], data[j]);
+        }
     }
     for (std::size_t len = 2; len <= n; len <<= 1) {
         const std::complex<double> step = std::polar(1.0, -2 * std::numbers::pi / static_cast<double>(len));
@@ -48,9 +50,11 @@ double peakFrequency(const std::vector<std::int16_t>& samples, std::size_t first
     fft(block);
     const double binHz = static_cast<double>(kSampleRate) / kBlock;
     std::size_t best = 0;
-    for (auto bin = static_cast<std::size_t>(60 / binHz); bin < static_cast<std::size_t>(2000 / binHz); ++bin)
-        if (best == 0 || std::abs(block[bin]) > std::abs(block[best]))
+    for (auto bin = static_cast<std::size_t>(60 / binHz); bin < static_cast<std::size_t>(2000 / binHz); ++bin) {
+        if (best == 0 || std::abs(block[bin]) > std::abs(block[best])) {
             best = bin;
+        }
+    }
     return static_cast<double>(best) * binHz;
 }
 
@@ -58,8 +62,9 @@ double peakFrequency(const std::vector<std::int16_t>& samples, std::size_t first
 
 double rms(const std::vector<std::int16_t>& samples, std::size_t first, std::size_t count)
 {
-    if (count == 0)
+    if (count == 0) {
         return 0.0;
+    }
     double sum = 0, squares = 0;
     for (std::size_t i = first; i < first + count; ++i) {
         sum += samples[i];
@@ -73,8 +78,9 @@ double quietestWindow(const std::vector<std::int16_t>& samples, double seconds)
 {
     const auto window = static_cast<std::size_t>(seconds * kSampleRate);
     double quietest = samples.size() < window ? 0.0 : rms(samples, 0, window);
-    for (std::size_t first = window / 4; first + window <= samples.size(); first += window / 4)
+    for (std::size_t first = window / 4; first + window <= samples.size(); first += window / 4) {
         quietest = std::min(quietest, rms(samples, first, window));
+    }
     return quietest;
 }
 
@@ -82,8 +88,9 @@ std::set<int> dominantPitches(const std::vector<std::int16_t>& samples)
 {
     std::set<int> pitches;
     for (std::size_t first = 0; first + kBlock <= samples.size(); first += kBlock) {
-        if (rms(samples, first, kBlock) < 100)
+        if (rms(samples, first, kBlock) < 100) {
             continue;
+        }
         const double hz = peakFrequency(samples, first);
         pitches.insert(static_cast<int>(std::lround(69 + 12 * std::log2(hz / 440.0))));
     }

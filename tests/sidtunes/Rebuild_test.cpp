@@ -20,8 +20,9 @@ class TuneRebuild : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (kGenerator.empty())
+        if (kGenerator.empty()) {
             GTEST_SKIP() << "built without the tools";
+        }
     }
 
     // Runs the generator on a tune text; returns its exit status and

@@ -19,8 +19,9 @@ std::vector<std::int16_t> wavSamples(const std::vector<std::uint8_t>& wav)
         const std::size_t size = wav[at + 4] | wav[at + 5] << 8 | wav[at + 6] << 16 | static_cast<std::size_t>(wav[at + 7]) << 24;
         if (std::string(wav.begin() + at, wav.begin() + at + 4) == "data") {
             std::vector<std::int16_t> samples;
-            for (std::size_t i = at + 8; i + 1 < std::min(wav.size(), at + 8 + size); i += 2)
+            for (std::size_t i = at + 8; i + 1 < std::min(wav.size(), at + 8 + size); i += 2) {
                 samples.push_back(static_cast<std::int16_t>(wav[i] | wav[i + 1] << 8));
+            }
             return samples;
         }
         at += 8 + size + (size & 1);
@@ -32,8 +33,9 @@ class Sidplayfp : public testing::TestWithParam<TuneFile> {};
 
 TEST_P(Sidplayfp, RendersFourSecondsOfSound)
 {
-    if (!yb::test::FindProgram("sidplayfp"))
+    if (!yb::test::FindProgram("sidplayfp")) {
         GTEST_SKIP() << "sidplayfp is not installed";
+    }
     const yb::test::TempDir dir("yb-sidtunes");
     const std::string wav = dir.File("tune.wav");
     const yb::test::Finished run =
