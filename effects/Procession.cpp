@@ -2,7 +2,8 @@
 
 namespace yb {
 
-// clang-format off: ten steps a group, as the cycle is read
+// Ten steps a group, as the cycle is read.
+// clang-format off
 const uint8_t OrnamentPattern[3][kOrnamentSteps] = {
     // Kula1: steps 24 to 30
     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
@@ -18,12 +19,12 @@ const uint8_t OrnamentPattern[3][kOrnamentSteps] = {
 
 const TBitmap& PickWalkerFrame(int32_t phase, const TBitmap& frame1, const TBitmap& frame2, const TBitmap& frame3) {
     switch (phase) {
-        case 1:
-            return frame2;
-        case 2:
-            return frame3;
-        default:
-            return frame1;
+    case 1:
+        return frame2;
+    case 2:
+        return frame3;
+    default:
+        return frame1;
     }
 }
 
@@ -34,12 +35,12 @@ int32_t NextWalkerPhase(int32_t phase) {
 
 int32_t HeadOffset(int32_t snowmanStep) {
     switch (snowmanStep) {
-        case 0:
-            return -1;
-        case 2:
-            return 1;
-        default:
-            return 0;
+    case 0:
+        return -1;
+    case 2:
+        return 1;
+    default:
+        return 0;
     }
 }
 

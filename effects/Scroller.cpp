@@ -7,7 +7,7 @@ namespace {
 
 constexpr int kFontCell = 32;    // pixels, square
 constexpr int kNewestCell = 21;  // the strip's rightmost drawn cell, where characters enter
-constexpr int kStep = 8;  // pixels per tick
+constexpr int kStep = 8;         // pixels per tick
 
 // Lower-case letters and the codes above them have no cells of their own:
 // 94 to 126 show the cell of the code 32 lower.

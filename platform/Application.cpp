@@ -10,8 +10,8 @@
 
 #include "platform/Form.h"
 #include "platform/Graphics.h"
-#include "platform/private/SdlSurface.h"
 #include "platform/UiThread.h"
+#include "platform/private/SdlSurface.h"
 
 namespace yb {
 namespace {

@@ -59,8 +59,8 @@ void AddArea(std::vector<TRect>& areas, const TRect& area) {
 
 TForm::TForm(int left, int top, int clientWidth, int clientHeight)
     : width_(clientWidth), height_(clientHeight), native_(std::make_unique<Native>()) {
-    native_->window = SDL_CreateWindow("", left, top, clientWidth, clientHeight,
-                                       SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+    native_->window =
+        SDL_CreateWindow("", left, top, clientWidth, clientHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
     if (native_->window == nullptr) {
         throw Exception(SDL_GetError());
     }

@@ -114,7 +114,8 @@ void TBitmap::CopyRect(const TRect& to, const TBitmap& source, const TRect& from
     if (!surface_ || !source.surface_) {
         return;
     }
-    const SDL_Rect clip = ToSdl(TRect{to.left, to.top, std::min(to.width, from.width), std::min(to.height, from.height)});
+    const SDL_Rect clip =
+        ToSdl(TRect{to.left, to.top, std::min(to.width, from.width), std::min(to.height, from.height)});
     BlitKeyed(source.surface_->sdl, ToSdl(from), surface_->sdl, to.left, to.top, clip, false, {});
 }
 

@@ -18,8 +18,8 @@
 namespace yb {
 namespace {
 
-constexpr pa_usec_t kQueuedMs = 200;   // sound the server holds ahead
-constexpr pa_usec_t kRequestMs = 80;   // sound asked for at a time
+constexpr pa_usec_t kQueuedMs = 200;  // sound the server holds ahead
+constexpr pa_usec_t kRequestMs = 80;  // sound asked for at a time
 // The server gives the sink (200 - 2 x 80) / 2 = 20 ms of it.
 constexpr std::size_t kFrameBytes = SoundOutput::kChannels * sizeof(int16_t);
 constexpr std::size_t kQueuedFrames = SoundOutput::kRate * kQueuedMs / 1000;
@@ -28,8 +28,8 @@ constexpr std::size_t kQueuedFrames = SoundOutput::kRate * kQueuedMs / 1000;
 // connect: lets the loop's thread work until the object is ready (true) or
 // has failed (false).
 template <class Object, class State>
-bool AwaitReady(pa_threaded_mainloop* loop, const Object* object, State (*stateOf)(const Object*),
-                int (*good)(State), State ready) {
+bool AwaitReady(pa_threaded_mainloop* loop, const Object* object, State (*stateOf)(const Object*), int (*good)(State),
+                State ready) {
     State state;
     while ((state = stateOf(object)) != ready && good(state)) {
         pa_threaded_mainloop_wait(loop);
@@ -55,7 +55,7 @@ private:
     // Gives the server's reason for the last failure in `why`; false.
     bool Failed(std::string& why) const;
     void Swap(SoundSource* to, SoundSource* from);
-    void Replace();  // with the loop's lock held
+    void Replace();                                 // with the loop's lock held
     void Fill(int16_t* frames, std::size_t count);  // with the loop's lock held
 
     // The loop's thread, with its lock held.
@@ -141,8 +141,8 @@ bool PulseDevice::Failed(std::string& why) const {
 
 bool PulseDevice::Lost() const {
     pa_threaded_mainloop_lock(loop_);
-    const bool lost = !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)) ||
-                      !PA_STREAM_IS_GOOD(pa_stream_get_state(stream_));
+    const bool lost =
+        !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)) || !PA_STREAM_IS_GOOD(pa_stream_get_state(stream_));
     pa_threaded_mainloop_unlock(loop_);
     return lost;
 }

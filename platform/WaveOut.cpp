@@ -77,7 +77,7 @@ private:
     std::array<WaveHeader*, kQueueCapacity> queue_{};
     std::size_t head_ = 0;
     std::size_t count_ = 0;
-    std::size_t offset_ = 0;  // bytes of the head block already played
+    std::size_t offset_ = 0;            // bytes of the head block already played
     std::atomic<bool> started_{false};  // a block was queued since Open or Reset; set under lock_
     std::atomic<uint64_t> underruns_{0};
 };

@@ -25,7 +25,7 @@ struct WaveFormat {
     uint16_t channels = 0;
     uint32_t samplesPerSec = 0;
     uint32_t avgBytesPerSec = 0;
-    uint16_t blockAlign = 0;  // bytes per frame
+    uint16_t blockAlign = 0;     // bytes per frame
     uint16_t bitsPerSample = 0;  // 8 (unsigned samples) or 16 (signed, little-endian)
 };
 

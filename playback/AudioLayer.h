@@ -13,8 +13,8 @@
 #include <memory>
 #include <thread>
 
-#include "playback/ChannelDecoder.h"
 #include "platform/SoundOutput.h"
+#include "playback/ChannelDecoder.h"
 
 namespace yb {
 

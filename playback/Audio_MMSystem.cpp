@@ -24,9 +24,7 @@ constexpr std::chrono::milliseconds kWriteSlice{250};
 constexpr std::chrono::milliseconds kCloseSlice{20};
 constexpr int kCloseWaits = 500;
 
-bool IsDone(const WaveHeader& header) {
-    return (header.flags.load(std::memory_order_acquire) & kWaveDone) != 0;
-}
+bool IsDone(const WaveHeader& header) { return (header.flags.load(std::memory_order_acquire) & kWaveDone) != 0; }
 
 WaveFormat PcmFormat(const AudioFormat& format) {
     WaveFormat wave;
@@ -115,9 +113,7 @@ void* Audio_MMSystem::Write() {
     }
     WaveHeader& filled = *headers[blockIndex];
     filled.flags.store(0, std::memory_order_relaxed);
-    const char* failure = !device->Prepare(filled) ? kPrepareFailed
-                          : !device->Write(filled) ? kWriteFailed
-                                                   : nullptr;
+    const char* failure = !device->Prepare(filled) ? kPrepareFailed : !device->Write(filled) ? kWriteFailed : nullptr;
     if (failure != nullptr) {
         // The device never took the block: it stays free, so that Close
         // does not wait for it to play.

@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "playback/AudioBase.h"
 #include "platform/WaveOut.h"
+#include "playback/AudioBase.h"
 
 namespace yb {
 

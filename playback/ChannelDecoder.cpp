@@ -73,8 +73,8 @@ public:
         bool rewound = false;
         while (done < frameCount) {
             std::size_t bytes = 0;
-            const int result = mpg123_read(handle_, out + done * kFrameBytes,
-                                           (frameCount - done) * kFrameBytes, &bytes);
+            const int result =
+                mpg123_read(handle_, out + done * kFrameBytes, (frameCount - done) * kFrameBytes, &bytes);
             done += bytes / kFrameBytes;
             fresh_ = false;
             if (bytes > 0) {
@@ -121,8 +121,8 @@ public:
         std::size_t done = 0;
         fresh_ = false;
         while (done < frameCount) {
-            const std::size_t n = openmpt_module_read_interleaved_stereo(
-                module_, SoundOutput::kRate, frameCount - done, frames + done * SoundOutput::kChannels);
+            const std::size_t n = openmpt_module_read_interleaved_stereo(module_, SoundOutput::kRate, frameCount - done,
+                                                                         frames + done * SoundOutput::kChannels);
             if (n == 0) {
                 break;
             }

@@ -85,8 +85,7 @@ std::size_t LayerChannel::MixInto(int16_t* mix, std::size_t frameCount) {
 }
 
 bool LayerChannel::WantsDecoding() const {
-    if (playFrom_.load(std::memory_order_acquire) == kStopped ||
-        endAt_.load(std::memory_order_acquire) != kNoEnd) {
+    if (playFrom_.load(std::memory_order_acquire) == kStopped || endAt_.load(std::memory_order_acquire) != kNoEnd) {
         return false;
     }
     const uint64_t queued = write_.load(std::memory_order_acquire) - read_.load(std::memory_order_relaxed);

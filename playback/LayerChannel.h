@@ -33,8 +33,8 @@ public:
     uint32_t Handle() const { return handle_; }
 
     // User-interface thread.
-    void Start();    // from the first frame; sound follows at the next pull
-    void Stop();     // the next pull has none of this channel
+    void Start();  // from the first frame; sound follows at the next pull
+    void Stop();   // the next pull has none of this channel
     void SetLoop(bool loop);
 
     // Decoder thread: decodes one chunk into the ring's free room. True
@@ -56,16 +56,16 @@ private:
     bool DecodeChunk();  // with decodeLock_ held
 
     const uint32_t handle_;
-    std::mutex decodeLock_;                      // guards decoder_ and ended_
+    std::mutex decodeLock_;  // guards decoder_ and ended_
     std::unique_ptr<ChannelDecoder> decoder_;
-    bool ended_ = false;                         // the decoder has given its last frame
+    bool ended_ = false;  // the decoder has given its last frame
 
     // Ring positions count frames since creation; they never wrap.
     std::array<int16_t, kRingFrames * 2> ring_{};
-    std::atomic<uint64_t> write_{0};             // advanced by the decoding side
-    std::atomic<uint64_t> read_{0};              // advanced by the device thread
-    std::atomic<uint64_t> playFrom_{kStopped};   // first frame of this play, or stopped
-    std::atomic<uint64_t> endAt_{kNoEnd};        // ring position after the last frame
+    std::atomic<uint64_t> write_{0};            // advanced by the decoding side
+    std::atomic<uint64_t> read_{0};             // advanced by the device thread
+    std::atomic<uint64_t> playFrom_{kStopped};  // first frame of this play, or stopped
+    std::atomic<uint64_t> endAt_{kNoEnd};       // ring position after the last frame
 };
 
 }  // namespace yb

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "playback/Audio_MMSystem.h"
 #include "platform/SoundOutput.h"
+#include "playback/Audio_MMSystem.h"
 
 namespace yb {
 namespace {
@@ -107,9 +107,8 @@ void SidPlayer::Execute() {
 // once the thread is to end.
 bool SidPlayer::TakeStartRequest() {
     std::unique_lock<std::mutex> hold(stateLock_);
-    stateChanged_.wait(hold, [this] {
-        return Terminated() || (!suspended_ && startRequested.load(std::memory_order_acquire));
-    });
+    stateChanged_.wait(
+        hold, [this] { return Terminated() || (!suspended_ && startRequested.load(std::memory_order_acquire)); });
     if (Terminated()) {
         return false;
     }

@@ -23,9 +23,9 @@
 #include <string>
 #include <string_view>
 
-#include "playback/AudioBase.h"
 #include "assets/Resources.h"
 #include "platform/Thread.h"
+#include "playback/AudioBase.h"
 
 class ReSIDBuilder;
 
@@ -87,7 +87,7 @@ private:
     std::atomic<bool> idle{true};
     std::atomic<bool> stopRequested{true};
     std::atomic<bool> startRequested{false};
-    std::string songName;  // written before startRequested is raised
+    std::string songName;              // written before startRequested is raised
     std::atomic<uint32_t> endTime{0};  // seconds, then engine time units while playing
     std::atomic<bool> timeReached{false};
 

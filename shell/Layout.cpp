@@ -1,8 +1,8 @@
 // The window's layout, as its form file would carry it: every control with
 // its place, size, picture, settings and bindings, in creation order.
 #include "assets/Resources.h"
-#include "shell/Yulebox.h"
 #include "playback/SongTable.h"
+#include "shell/Yulebox.h"
 
 #include <string>
 

@@ -44,9 +44,7 @@ void TYulebox::StopAllMusic() {
 
 int32_t TYulebox::PickRandomSong() {
     const int32_t n = RandomSongCount;
-    auto draw = [&]() -> int32_t {
-        return n <= 0 ? 0 : std::uniform_int_distribution<int32_t>(0, n - 1)(random_);
-    };
+    auto draw = [&]() -> int32_t { return n <= 0 ? 0 : std::uniform_int_distribution<int32_t>(0, n - 1)(random_); };
     int32_t r = draw();
     // Never the song that plays now. With fewer than two songs to draw
     // from there is no other to find, so the draw stands.

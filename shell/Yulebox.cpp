@@ -35,8 +35,8 @@ TYulebox::TYulebox(MusicOutputs outputs)
     WalkerPhase1 = 0;
     WalkerPhase2 = 2;
     WalkerPhase3 = 1;
-    Player = outputs.sidDriver ? std::make_unique<SidPlayer>(std::move(outputs.sidDriver))
-                               : std::make_unique<SidPlayer>();
+    Player =
+        outputs.sidDriver ? std::make_unique<SidPlayer>(std::move(outputs.sidDriver)) : std::make_unique<SidPlayer>();
     // The layout names a system colour for Title that is never seen; the
     // constructor sets the real one.
     Title->SetFontColour(TColor{75, 81, 122});

@@ -7,11 +7,11 @@
 #include <random>
 
 #include "effects/ThdTimer.h"
+#include "platform/Controls.h"
+#include "platform/Form.h"
 #include "playback/AudioLayer.h"
 #include "playback/ModStreamPlayer.h"
 #include "playback/SidPlayer.h"
-#include "platform/Controls.h"
-#include "platform/Form.h"
 
 namespace yb {
 

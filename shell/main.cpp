@@ -2,8 +2,8 @@
 #include <exception>
 #include <memory>
 
-#include "shell/Yulebox.h"
 #include "platform/Application.h"
+#include "shell/Yulebox.h"
 
 int main(int, char**) {
     yb::TApplication application;

@@ -44,7 +44,7 @@ struct Playback {
     uint64_t skipFrames = 0;  // frames played before the measured stretch
     uint64_t frames = 0;      // frames in the measured stretch
     uint64_t underrunFrames = 0;
-    double startMs = 0;       // wall time of load, flags and start on the caller's thread
+    double startMs = 0;  // wall time of load, flags and start on the caller's thread
 };
 
 // CPU seconds per second while `layer` plays for `seconds`; the frames the

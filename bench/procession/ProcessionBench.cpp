@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/Desktop.h"
-#include "shell/Yulebox.h"
 #include "bench/support/CpuTime.h"
 #include "bench/support/Options.h"
 #include "platform/Application.h"
+#include "shell/Yulebox.h"
+#include "tests/support/Desktop.h"
 
 namespace {
 
@@ -103,7 +103,8 @@ void TickByTick(TApplication& app, TYulebox& form) {
     Print("events that follow (exposures)", SpreadOf(events));
     std::printf("\nshape requests: %d in %d ticks (%.2f a tick, %.1f a second at 10 ticks a second)\n", sends,
                 kCrossing, static_cast<double>(sends) / kCrossing, 10.0 * sends / kCrossing);
-    std::printf("shape bytes: %.0f a request, %.0f a second\n", sends > 0 ? static_cast<double>(shapeBytes) / sends : 0.0,
+    std::printf("shape bytes: %.0f a request, %.0f a second\n",
+                sends > 0 ? static_cast<double>(shapeBytes) / sends : 0.0,
                 10.0 * static_cast<double>(shapeBytes) / kCrossing);
     form.Animerar->Enabled = true;
     form.Snogubbe->Enabled = true;

@@ -24,10 +24,10 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/Desktop.h"
 #include "bench/pulse/Measure.h"
-#include "tests/support/PulseServer.h"
 #include "tests/desktop_play/Reference.h"
+#include "tests/support/Desktop.h"
+#include "tests/support/PulseServer.h"
 
 namespace yb::bench {
 namespace {
@@ -57,8 +57,8 @@ public:
         const auto client = server.ClientEnv();
         env.insert(client.begin(), client.end());
         started_ = Clock::now();
-        app_ = std::make_unique<test::Child>(std::vector<std::string>{YB_YULEBOX_EXE}, env,
-                                             server.Folder() + "/disk.log");
+        app_ =
+            std::make_unique<test::Child>(std::vector<std::string>{YB_YULEBOX_EXE}, env, server.Folder() + "/disk.log");
     }
     bool FindWindow() {
         id_ = desk_.FindWindow("Kvarlo - Yulebox 2004", 30s);
@@ -120,8 +120,7 @@ void Cpu(test::Desktop& desk, test::PulseServer& server, double seconds) {
 // plays, so no frame is dated by counting back from a later one.
 class Listener {
 public:
-    explicit Listener(const test::PulseServer& server)
-        : recorder_(server), path_(server.Folder() + "/monitor.raw") {
+    explicit Listener(const test::PulseServer& server) : recorder_(server), path_(server.Folder() + "/monitor.raw") {
         recorder_.WaitRecording();
     }
     const std::vector<int16_t>& Poll() {
@@ -173,7 +172,8 @@ std::size_t FindOpening(const std::vector<int16_t>& played, const std::vector<in
     }
     start &= ~std::size_t{1};
     for (std::size_t j = 2 * from; j + kProbe <= played.size(); j += 2) {
-        if (std::equal(reference.begin() + long(start), reference.begin() + long(start + kProbe), played.begin() + long(j))) {
+        if (std::equal(reference.begin() + long(start), reference.begin() + long(start + kProbe),
+                       played.begin() + long(j))) {
             return j / 2;
         }
     }
@@ -215,7 +215,7 @@ void Latency(test::Desktop& desk, test::PulseServer& server, int runs) {
         }
         std::printf("  run %d: start-up -> first sound %6.1f on the desktop", run + 1, startup);
         std::this_thread::sleep_for(500ms);  // the first paint has landed
-        disk.Click(6);  // from a known tune on: a SID tune first finishes its block
+        disk.Click(6);                       // from a known tune on: a SID tune first finishes its block
         for (const auto& [button, reference] : {std::pair{5, &stream}, std::pair{6, &module}, std::pair{5, &stream}}) {
             std::this_thread::sleep_for(1s);
             const std::size_t from = ear.Poll().size() / 2;
@@ -259,7 +259,8 @@ int Losses(const std::vector<int16_t>& played, std::size_t begun, const std::vec
         if (p + kWindow > played.size()) {
             break;
         }
-        const auto at = std::search(once.begin(), once.end(), played.begin() + long(p), played.begin() + long(p + kWindow));
+        const auto at =
+            std::search(once.begin(), once.end(), played.begin() + long(p), played.begin() + long(p + kWindow));
         if (at == once.end()) {
             p += 2;
             continue;

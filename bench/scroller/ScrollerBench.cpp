@@ -20,7 +20,6 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/Desktop.h"
 #include "assets/Resources.h"
 #include "assets/ScrollMessage.h"
 #include "bench/support/CpuTime.h"
@@ -29,6 +28,7 @@
 #include "effects/Scroller.h"
 #include "platform/Application.h"
 #include "platform/Form.h"
+#include "tests/support/Desktop.h"
 
 namespace {
 
@@ -163,10 +163,10 @@ void Pace(int seconds, bool busy) {
     }
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     spinner.Stop();
-    std::printf("pace on screen, %s: %.2f px per 60 ms (%ld px in %.0f ms; %d moves seen, largest %d px, "
-                "%d not a multiple of 8, %d changes not a shift)\n",
-                busy ? "other core busy" : "idle", moved / ms * 60.0, moved, ms, moves, biggest, notWhole,
-                unexplained);
+    std::printf(
+        "pace on screen, %s: %.2f px per 60 ms (%ld px in %.0f ms; %d moves seen, largest %d px, "
+        "%d not a multiple of 8, %d changes not a shift)\n",
+        busy ? "other core busy" : "idle", moved / ms * 60.0, moved, ms, moves, biggest, notWhole, unexplained);
 }
 
 }  // namespace

@@ -16,13 +16,13 @@
 #include <memory>
 #include <vector>
 
-#include "tests/support/Desktop.h"
 #include "bench/support/CpuTime.h"
 #include "bench/support/Options.h"
 #include "bench/support/Spinner.h"
 #include "effects/ThdTimer.h"
 #include "platform/Application.h"
 #include "platform/Form.h"
+#include "tests/support/Desktop.h"
 
 namespace {
 
@@ -67,10 +67,11 @@ void Run(yb::TApplication& app, const char* label, int seconds) {
         std::printf("%s: no ticks\n", label);
         return;
     }
-    std::printf("%-5s %5zu ticks  period-60ms median %.3f ms  p99 %.3f ms  shortest %.3f ms  longest %.3f ms  "
-                "CPU %.1f us/tick\n",
-                label, late.size(), Percentile(late, 0.5), Percentile(late, 0.99), shortest, longest,
-                cpu / static_cast<double>(late.size()) * 1e6);
+    std::printf(
+        "%-5s %5zu ticks  period-60ms median %.3f ms  p99 %.3f ms  shortest %.3f ms  longest %.3f ms  "
+        "CPU %.1f us/tick\n",
+        label, late.size(), Percentile(late, 0.5), Percentile(late, 0.99), shortest, longest,
+        cpu / static_cast<double>(late.size()) * 1e6);
 }
 
 void Baseline(yb::TApplication& app, int seconds) {

@@ -15,8 +15,7 @@ namespace yb::bench {
 
 // Nanoseconds on the steady clock.
 inline int64_t NowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -28,8 +27,8 @@ struct Stamps {
     std::atomic<int64_t> sidFirstWrite{0};  // of the latest playback
     std::atomic<int64_t> sidCloseBegin{0};  // of the latest close of an open driver
     std::atomic<int64_t> sidCloseEnd{0};
-    std::atomic<int64_t> layerStarted{0};   // when the latest Start returned
-    std::atomic<uint64_t> pulledAtStart{0};  // the device's pulled frames then
+    std::atomic<int64_t> layerStarted{0};       // when the latest Start returned
+    std::atomic<uint64_t> pulledAtStart{0};     // the device's pulled frames then
     std::atomic<int64_t> layerReleaseBegin{0};  // of the latest release of an open output
     std::atomic<int64_t> layerReleaseEnd{0};
 };

@@ -21,15 +21,13 @@ double Median(std::vector<double> v) {
 double Max(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
 
 // "median / max", or a dash when there is no run.
-std::string Cell(const std::vector<double>& v) {
-    return v.empty() ? "—" : Fmt(Median(v)) + " / " + Fmt(Max(v));
-}
+std::string Cell(const std::vector<double>& v) { return v.empty() ? "—" : Fmt(Median(v)) + " / " + Fmt(Max(v)); }
 
 const char* Met(bool met) { return met ? "yes" : "**no**"; }
 
 void StartupRow(const char* what, const std::vector<double>& v, bool hasGoal) {
-    std::printf("| %s | %zu | %s | %s | %s |\n", what, v.size(), Cell(v).c_str(),
-                hasGoal ? "< 150" : "—", !hasGoal || v.empty() ? "—" : Met(Max(v) < kStartupGoalMs));
+    std::printf("| %s | %zu | %s | %s | %s |\n", what, v.size(), Cell(v).c_str(), hasGoal ? "< 150" : "—",
+                !hasGoal || v.empty() ? "—" : Met(Max(v) < kStartupGoalMs));
 }
 
 // The goal of a switch and whether every run met it.
@@ -79,8 +77,7 @@ void PrintDefinitions() {
 
 void PrintProcessRun(const ProcessStartup& run) {
     if (run.sounded) {
-        std::printf("  capture written %.1f ms, first non-zero sample %.1f ms\n", run.firstBytesMs,
-                    run.firstSoundMs);
+        std::printf("  capture written %.1f ms, first non-zero sample %.1f ms\n", run.firstBytesMs, run.firstSoundMs);
     } else {
         std::printf("  no figure: %s\n", run.failure.c_str());
     }

@@ -18,9 +18,8 @@ struct Switch {
 
 // Every kind of switch; songs 1 to 4 are SID tunes, 5 the stream, 6 the module.
 inline constexpr Switch kSwitches[] = {
-    {"SID → SID", 1, 2},          {"SID → stream", 2, 5},       {"stream → module", 5, 6},
-    {"module → SID", 6, 3},       {"stream → SID", 5, 4},       {"module → stream", 6, 5},
-    {"same SID again", 4, 4},
+    {"SID → SID", 1, 2},    {"SID → stream", 2, 5},    {"stream → module", 5, 6}, {"module → SID", 6, 3},
+    {"stream → SID", 5, 4}, {"module → stream", 6, 5}, {"same SID again", 4, 4},
 };
 
 // Milliseconds of each run.
@@ -35,12 +34,12 @@ struct StartupFigures {
 struct SwitchFigures {
     std::vector<double> firstSound;
     std::vector<double> selectReturns;
-    std::vector<double> closeBegan;    // the previous tune's output began to close
-    std::vector<double> close;         // the close itself
-    std::vector<double> afterSilence;  // output closed until the first sound
+    std::vector<double> closeBegan;     // the previous tune's output began to close
+    std::vector<double> close;          // the close itself
+    std::vector<double> afterSilence;   // output closed until the first sound
     std::vector<double> startReturned;  // to the stream or module: closed until Start returned
     std::vector<double> firstPull;      // ... and Start returned until the device's first pull
-    int misses = 0;                    // runs with no sound or no close
+    int misses = 0;                     // runs with no sound or no close
 };
 
 std::string Fmt(double ms);

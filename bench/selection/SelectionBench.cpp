@@ -30,11 +30,11 @@
 #include <thread>
 #include <vector>
 
-#include "bench/selection/ProcessStartup.h"
 #include "bench/selection/Probes.h"
+#include "bench/selection/ProcessStartup.h"
 #include "bench/selection/Report.h"
-#include "playback/SongTable.h"
 #include "platform/Application.h"
+#include "playback/SongTable.h"
 #include "shell/Yulebox.h"
 
 namespace yb::bench {

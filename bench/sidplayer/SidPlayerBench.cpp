@@ -25,8 +25,8 @@
 #include "bench/support/Options.h"
 #include "playback/Audio_MMSystem.h"
 #include "playback/SidPlayer.h"
-#include "tests/support/DirectRender.h"
 #include "tests/sidplayer/TestTune.h"
+#include "tests/support/DirectRender.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/Desktop.h"
 #include "bench/soak/ProcessWatch.h"
 #include "bench/soak/XInput.h"
+#include "tests/support/Desktop.h"
 #include "tests/support/Files.h"
 
 namespace yb::soak {
@@ -170,8 +170,8 @@ bool Report(const Results& r, const PingWatch& answers, const OutputWatch& outpu
     const double playSlope = r.played.size() >= 2 ? Slope(hours, kb) : 0;
     std::printf("clicking took %.1f s; resident memory from the second to the last thousand clicks: %+ld kB\n",
                 r.clickSeconds, clickGrowth);
-    std::printf("play: %zu min, slope %+.0f kB per hour; most resident memory %ld kB\n", r.played.size(),
-                playSlope, most);
+    std::printf("play: %zu min, slope %+.0f kB per hour; most resident memory %ld kB\n", r.played.size(), playSlope,
+                most);
     std::printf("pings: %d, slowest answer %d ms, unanswered %d\n", answers.Pings(), answers.SlowestMs(),
                 answers.Unanswered());
     std::printf("outputs open at once: at most %d in %ld looks; %ld openings seen\n", outputs.MostAtOnce(),

@@ -22,8 +22,8 @@
 #include "bench/support/Options.h"
 #include "bench/support/Spinner.h"
 #include "playback/Audio_MMSystem.h"
-#include "tests/support/DirectRender.h"
 #include "tests/sidplayer/TestTune.h"
+#include "tests/support/DirectRender.h"
 
 namespace {
 
@@ -98,8 +98,8 @@ int main(int argc, char** argv) {
     const double engine = EngineCostPerSecond();
 
     const double perSecond = run.cpu / run.audio;
-    std::printf("audio played          %.1f s (%s, other core %s)\n", run.audio,
-                std::getenv("SDL_AUDIODRIVER"), busy ? "busy" : "idle");
+    std::printf("audio played          %.1f s (%s, other core %s)\n", run.audio, std::getenv("SDL_AUDIODRIVER"),
+                busy ? "busy" : "idle");
     std::printf("driver CPU            %.3f ms per second of audio (%.4f %% of one core)\n", perSecond * 1e3,
                 perSecond * 100);
     for (const auto& [name, cpu] : run.threads) {

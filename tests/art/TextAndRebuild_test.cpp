@@ -36,10 +36,10 @@ TEST(ScrollText, IsLongPrintableAndShowsThePicture) {
 }
 
 const char* const kAssets[] = {
-    "pictures/background.bmp", "pictures/song_up.bmp",      "pictures/song_down.bmp",    "pictures/kula1.bmp",
-    "pictures/kula2.bmp",      "pictures/kula3.bmp",        "pictures/scrollfont.bmp",   "pictures/tomteborder.bmp",
-    "pictures/kalke.bmp",      "pictures/snogubbehuvud.bmp", "pictures/tomtesteg1.bmp",  "pictures/tomtesteg2.bmp",
-    "pictures/tomtesteg3.bmp", "pictures/mainicon.bmp",     "pictures/mainicon.png",    "text/scrolltext.txt",
+    "pictures/background.bmp", "pictures/song_up.bmp",       "pictures/song_down.bmp",  "pictures/kula1.bmp",
+    "pictures/kula2.bmp",      "pictures/kula3.bmp",         "pictures/scrollfont.bmp", "pictures/tomteborder.bmp",
+    "pictures/kalke.bmp",      "pictures/snogubbehuvud.bmp", "pictures/tomtesteg1.bmp", "pictures/tomtesteg2.bmp",
+    "pictures/tomtesteg3.bmp", "pictures/mainicon.bmp",      "pictures/mainicon.png",   "text/scrolltext.txt",
 };
 
 TEST(Generator, RemakesEveryAssetByteForByte) {

@@ -12,14 +12,14 @@
 #include <memory>
 #include <thread>
 
-#include "tests/support/PulseServer.h"
-#include "tests/desktop_play/Reference.h"
 #include "assets/Resources.h"
-#include "playback/SongTable.h"
 #include "platform/Application.h"
 #include "platform/Form.h"
+#include "playback/SongTable.h"
+#include "tests/desktop_play/Reference.h"
 #include "tests/support/DiskOnTheDesktop.h"
 #include "tests/support/Files.h"
+#include "tests/support/PulseServer.h"
 
 namespace yb {
 namespace {
@@ -41,7 +41,8 @@ size_t FindOpening(const std::vector<int16_t>& capture, const std::vector<int16_
     }
     for (size_t j = 0; j + kProbe <= capture.size(); ++j) {
         if (std::equal(reference.begin() + static_cast<long>(refStart),
-                       reference.begin() + static_cast<long>(refStart + kProbe), capture.begin() + static_cast<long>(j))) {
+                       reference.begin() + static_cast<long>(refStart + kProbe),
+                       capture.begin() + static_cast<long>(j))) {
             return j;
         }
     }
@@ -169,7 +170,6 @@ std::vector<int16_t> LeftFrom(const std::vector<int16_t>& stereo, size_t from) {
 // hear it. Subclasses say where that is.
 class Playing : public test::DiskOnTheDesktop {
 protected:
-
     // What the disk has played so far: 44,100 Hz stereo samples.
     virtual std::vector<int16_t> Capture() const = 0;
 

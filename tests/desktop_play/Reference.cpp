@@ -3,9 +3,9 @@
 #include <libopenmpt/libopenmpt.h>
 #include <mpg123.h>
 
+#include "assets/Resources.h"
 #include "playback/ChannelDecoder.h"
 #include "tests/support/DirectRender.h"
-#include "assets/Resources.h"
 
 namespace yb::test {
 

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "tests/support/InProcessWindow.h"
 #include "effects/Scroller.h"
 #include "platform/Application.h"
 #include "platform/Form.h"
+#include "tests/support/InProcessWindow.h"
 
 namespace yb {
 namespace {

@@ -10,8 +10,7 @@ constexpr std::array<int, 4> kMpeg1Rates = {44100, 48000, 32000, 0};
 constexpr std::size_t kStereoSideInfo = 32;
 
 // CRC-16 (polynomial 0x8005, start 0xFFFF) as MPEG audio frames carry it.
-std::uint16_t crc16(std::uint16_t crc, std::uint8_t byte)
-{
+std::uint16_t crc16(std::uint16_t crc, std::uint8_t byte) {
     for (int bit = 7; bit >= 0; --bit) {
         const bool top = ((crc >> 15) ^ (byte >> bit)) & 1;
         crc = static_cast<std::uint16_t>(crc << 1);
@@ -23,8 +22,7 @@ std::uint16_t crc16(std::uint16_t crc, std::uint8_t byte)
 }
 
 // The CRC covers the header's last two bytes and the side information.
-bool crcMatches(const std::vector<std::uint8_t>& f, std::size_t at)
-{
+bool crcMatches(const std::vector<std::uint8_t>& f, std::size_t at) {
     if (at + 6 + kStereoSideInfo > f.size()) {
         return false;
     }
@@ -39,8 +37,7 @@ bool crcMatches(const std::vector<std::uint8_t>& f, std::size_t at)
 
 }  // namespace
 
-std::vector<FrameHeader> walkFrames(const std::vector<std::uint8_t>& f)
-{
+std::vector<FrameHeader> walkFrames(const std::vector<std::uint8_t>& f) {
     std::vector<FrameHeader> frames;
     std::size_t at = 0;
     while (at + 4 <= f.size() && f[at] == 0xFF && (f[at + 1] & 0xE0) == 0xE0) {

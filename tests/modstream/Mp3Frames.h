@@ -13,9 +13,9 @@ struct FrameHeader {
     int versionBits = 0;   // 3 = MPEG-1
     int layerBits = 0;     // 1 = Layer III
     bool crcPresent = false;
-    int bitrateKbps = 0;   // 0 for the free or bad index
-    int sampleRate = 0;    // 0 for the reserved index
-    int modeBits = 0;      // 1 = joint stereo
+    int bitrateKbps = 0;  // 0 for the free or bad index
+    int sampleRate = 0;   // 0 for the reserved index
+    int modeBits = 0;     // 1 = joint stereo
     bool crcMatches = false;
 };
 

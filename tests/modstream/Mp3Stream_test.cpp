@@ -27,22 +27,20 @@ protected:
 
 std::vector<std::uint8_t> WishYouMp3::file_;
 
-bool contains(const std::vector<std::uint8_t>& bytes, std::size_t from, std::size_t to, const std::string& text)
-{
-    return std::search(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.begin() + static_cast<std::ptrdiff_t>(to),
-                       text.begin(), text.end()) != bytes.begin() + static_cast<std::ptrdiff_t>(to);
+bool contains(const std::vector<std::uint8_t>& bytes, std::size_t from, std::size_t to, const std::string& text) {
+    return std::search(bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(to), text.begin(),
+                       text.end()) != bytes.begin() + static_cast<std::ptrdiff_t>(to);
 }
 
-TEST_F(WishYouMp3, HasNoTagAtEitherEnd)
-{
+TEST_F(WishYouMp3, HasNoTagAtEitherEnd) {
     ASSERT_GT(file_.size(), 128u);
     EXPECT_FALSE(contains(file_, 0, 3, "ID3"));
     EXPECT_FALSE(contains(file_, file_.size() - 128, file_.size() - 125, "TAG"));
     EXPECT_FALSE(contains(file_, file_.size() - 10, file_.size() - 7, "3DI"));
 }
 
-TEST_F(WishYouMp3, EveryFrameIsMpeg1LayerThreeAt128kJointStereoWithCrc)
-{
+TEST_F(WishYouMp3, EveryFrameIsMpeg1LayerThreeAt128kJointStereoWithCrc) {
     const std::vector<FrameHeader> frames = walkFrames(file_);
     ASSERT_FALSE(frames.empty());
     for (const FrameHeader& f : frames) {
@@ -58,8 +56,7 @@ TEST_F(WishYouMp3, EveryFrameIsMpeg1LayerThreeAt128kJointStereoWithCrc)
     EXPECT_EQ(frames.back().offset + frames.back().size, file_.size()) << "bytes that are not frames at the end";
 }
 
-TEST_F(WishYouMp3, FirstFrameIsAudioNotAnInformationFrame)
-{
+TEST_F(WishYouMp3, FirstFrameIsAudioNotAnInformationFrame) {
     const std::vector<FrameHeader> frames = walkFrames(file_);
     ASSERT_FALSE(frames.empty());
     for (const char* marker : {"Xing", "Info", "LAME"}) {
@@ -67,8 +64,7 @@ TEST_F(WishYouMp3, FirstFrameIsAudioNotAnInformationFrame)
     }
 }
 
-TEST_F(WishYouMp3, LastsAbout115Seconds)
-{
+TEST_F(WishYouMp3, LastsAbout115Seconds) {
     const double seconds = static_cast<double>(walkFrames(file_).size()) * kSamplesPerFrame / 44100.0;
     EXPECT_NEAR(seconds, 115.0, 2.0);
 }
@@ -80,12 +76,12 @@ struct Decoded {
     bool failed = false;
 };
 
-Decoded decode(const std::vector<std::uint8_t>& file)
-{
+Decoded decode(const std::vector<std::uint8_t>& file) {
     Decoded out;
     mpg123_handle* h = mpg123_new(nullptr, nullptr);
-    if (!h || mpg123_format_none(h) != MPG123_OK || mpg123_format(h, 44100, MPG123_STEREO, MPG123_ENC_SIGNED_16) != MPG123_OK ||
-        mpg123_open_feed(h) != MPG123_OK || mpg123_feed(h, file.data(), file.size()) != MPG123_OK) {
+    if (!h || mpg123_format_none(h) != MPG123_OK ||
+        mpg123_format(h, 44100, MPG123_STEREO, MPG123_ENC_SIGNED_16) != MPG123_OK || mpg123_open_feed(h) != MPG123_OK ||
+        mpg123_feed(h, file.data(), file.size()) != MPG123_OK) {
         out.failed = true;
         mpg123_delete(h);
         return out;
@@ -110,8 +106,7 @@ Decoded decode(const std::vector<std::uint8_t>& file)
     return out;
 }
 
-double dbfs(const std::vector<short>& s, std::size_t from, std::size_t to)
-{
+double dbfs(const std::vector<short>& s, std::size_t from, std::size_t to) {
     double sum = 0.0;
     for (std::size_t i = from; i < to; ++i) {
         sum += static_cast<double>(s[i]) * s[i];
@@ -119,8 +114,7 @@ double dbfs(const std::vector<short>& s, std::size_t from, std::size_t to)
     return 10.0 * std::log10(sum / static_cast<double>(to - from) / (32768.0 * 32768.0) + 1e-20);
 }
 
-TEST_F(WishYouMp3, DecodesWithLibmpg123IntoMusicThatEndsCleanly)
-{
+TEST_F(WishYouMp3, DecodesWithLibmpg123IntoMusicThatEndsCleanly) {
     const Decoded d = decode(file_);
     ASSERT_FALSE(d.failed);
     EXPECT_EQ(d.rate, 44100);
@@ -136,7 +130,8 @@ TEST_F(WishYouMp3, DecodesWithLibmpg123IntoMusicThatEndsCleanly)
     EXPECT_GT(dbfs(d.samples, 0, d.samples.size()), -22.0);
     const std::size_t second = 2 * 44100;
     EXPECT_GT(dbfs(d.samples, 0, second), -40.0) << "the loop should start with music at once";
-    EXPECT_LT(dbfs(d.samples, d.samples.size() - second / 5, d.samples.size()), -70.0) << "the last moment should be silence";
+    EXPECT_LT(dbfs(d.samples, d.samples.size() - second / 5, d.samples.size()), -70.0)
+        << "the last moment should be silence";
 }
 
 }  // namespace

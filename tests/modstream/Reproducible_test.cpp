@@ -7,8 +7,7 @@
 namespace modstream {
 namespace {
 
-void expectRebuilt(const std::string& generator, const std::string& tune)
-{
+void expectRebuilt(const std::string& generator, const std::string& tune) {
     const yb::test::TempDir dir("yb-modstream");
     const std::filesystem::path out = dir.Path() / tune;
     const yb::test::Finished r = yb::test::Run({generator, out.string()});
@@ -19,8 +18,7 @@ void expectRebuilt(const std::string& generator, const std::string& tune)
     EXPECT_TRUE(rebuilt == committed) << tune << " differs from its generator's output";
 }
 
-TEST(TuneGenerators, XmgenRebuildsFeliz)
-{
+TEST(TuneGenerators, XmgenRebuildsFeliz) {
 #ifdef YB_XMGEN
     expectRebuilt(YB_XMGEN, "feliz.xm");
 #else
@@ -28,8 +26,7 @@ TEST(TuneGenerators, XmgenRebuildsFeliz)
 #endif
 }
 
-TEST(TuneGenerators, Mp3genRebuildsWishYou)
-{
+TEST(TuneGenerators, Mp3genRebuildsWishYou) {
 #ifdef YB_MP3GEN
     if (!yb::test::FindProgram("lame")) {
         GTEST_SKIP() << "lame is not installed";

@@ -24,8 +24,7 @@ using yb::test::TunePath;
 constexpr std::size_t kHeaderStart = 60;  // the header size counts from here
 constexpr int kChannels = 4;
 
-std::uint32_t le(const std::vector<std::uint8_t>& b, std::size_t at, int bytes)
-{
+std::uint32_t le(const std::vector<std::uint8_t>& b, std::size_t at, int bytes) {
     std::uint32_t v = 0;
     for (int i = bytes - 1; i >= 0; --i) {
         v = (v << 8) | b.at(at + static_cast<std::size_t>(i));
@@ -42,8 +41,7 @@ struct PatternSummary {
 };
 
 // Unpacks one pattern at `at`; returns the offset after it.
-std::size_t readPattern(const std::vector<std::uint8_t>& f, std::size_t at, PatternSummary& p)
-{
+std::size_t readPattern(const std::vector<std::uint8_t>& f, std::size_t at, PatternSummary& p) {
     p.headerLength = le(f, at, 4);
     p.packing = f.at(at + 4);
     p.rows = static_cast<int>(le(f, at + 5, 2));
@@ -73,8 +71,7 @@ protected:
 
 std::vector<std::uint8_t> FelizXm::file_;
 
-TEST_F(FelizXm, HeaderFieldsAreExact)
-{
+TEST_F(FelizXm, HeaderFieldsAreExact) {
     ASSERT_GT(file_.size(), 336u);
     EXPECT_EQ(std::string(file_.begin(), file_.begin() + 17), "Extended Module: ");
     EXPECT_EQ(std::string(file_.begin() + 17, file_.begin() + 22), "Feliz");
@@ -86,10 +83,11 @@ TEST_F(FelizXm, HeaderFieldsAreExact)
         std::uint32_t expected;
     };
     const Field fields[] = {
-        {"version", 58, 2, 0x0104}, {"header size", 60, 4, 276}, {"song length", 64, 2, 10},
-        {"restart position", 66, 2, 1}, {"channels", 68, 2, 4},   {"patterns", 70, 2, 18},
-        {"instruments", 72, 2, 32}, {"flags (linear)", 74, 2, 1}, {"tempo", 76, 2, 4},
-        {"BPM", 78, 2, 125},
+        {"version", 58, 2, 0x0104}, {"header size", 60, 4, 276},
+        {"song length", 64, 2, 10}, {"restart position", 66, 2, 1},
+        {"channels", 68, 2, 4},     {"patterns", 70, 2, 18},
+        {"instruments", 72, 2, 32}, {"flags (linear)", 74, 2, 1},
+        {"tempo", 76, 2, 4},        {"BPM", 78, 2, 125},
     };
     for (const Field& f : fields) {
         EXPECT_EQ(le(file_, f.offset, f.bytes), f.expected) << f.name;
@@ -99,8 +97,7 @@ TEST_F(FelizXm, HeaderFieldsAreExact)
 // Ten orders can play ten patterns: the song plays ten different ones,
 // and the order table lists all eighteen, the other eight right after the
 // song's end.
-TEST_F(FelizXm, OrderTableHoldsTenDistinctSongPatternsThenTheOtherEight)
-{
+TEST_F(FelizXm, OrderTableHoldsTenDistinctSongPatternsThenTheOtherEight) {
     const auto orders = file_.begin() + 80;
     const std::set<int> song(orders, orders + 10);
     const std::set<int> listed(orders, orders + 18);
@@ -109,8 +106,7 @@ TEST_F(FelizXm, OrderTableHoldsTenDistinctSongPatternsThenTheOtherEight)
     EXPECT_TRUE(std::all_of(orders + 18, orders + 256, [](std::uint8_t o) { return o == 0; }));
 }
 
-TEST_F(FelizXm, EveryPatternHoldsMusicOnSeveralChannels)
-{
+TEST_F(FelizXm, EveryPatternHoldsMusicOnSeveralChannels) {
     std::size_t at = kHeaderStart + le(file_, kHeaderStart, 4);
     for (int index = 0; index < 18; ++index) {
         SCOPED_TRACE("pattern " + std::to_string(index));
@@ -124,8 +120,7 @@ TEST_F(FelizXm, EveryPatternHoldsMusicOnSeveralChannels)
     }
 }
 
-TEST_F(FelizXm, InstrumentsCarrySixteenBitSamplesUpToTheFileEnd)
-{
+TEST_F(FelizXm, InstrumentsCarrySixteenBitSamplesUpToTheFileEnd) {
     std::size_t at = kHeaderStart + le(file_, kHeaderStart, 4);
     for (int index = 0; index < 18; ++index) {
         at += 9 + le(file_, at + 7, 2);
@@ -153,8 +148,7 @@ TEST_F(FelizXm, InstrumentsCarrySixteenBitSamplesUpToTheFileEnd)
     EXPECT_EQ(at, file_.size());
 }
 
-TEST_F(FelizXm, LoadsInLibopenmptWithTheHeaderValues)
-{
+TEST_F(FelizXm, LoadsInLibopenmptWithTheHeaderValues) {
     openmpt::module m(file_.data(), file_.size());
     EXPECT_EQ(m.get_metadata("type"), "xm");
     EXPECT_EQ(m.get_metadata("title"), "Feliz");
@@ -166,8 +160,7 @@ TEST_F(FelizXm, LoadsInLibopenmptWithTheHeaderValues)
     EXPECT_EQ(m.get_current_tempo(), 125);
 }
 
-TEST_F(FelizXm, RendersThirtySecondsOfMusicOnAllFourChannels)
-{
+TEST_F(FelizXm, RendersThirtySecondsOfMusicOnAllFourChannels) {
     constexpr int kRate = 44100;
     openmpt::module m(file_.data(), file_.size());
     std::vector<float> second(2 * kRate);
@@ -177,12 +170,14 @@ TEST_F(FelizXm, RendersThirtySecondsOfMusicOnAllFourChannels)
     float peak = 0.0f;
     for (int s = 0; s < 30; ++s) {
         for (std::size_t done = 0; done < static_cast<std::size_t>(kRate);) {
-            const std::size_t n = m.read_interleaved_stereo(kRate, std::min<std::size_t>(1024, kRate - done), &second[2 * done]);
+            const std::size_t n =
+                m.read_interleaved_stereo(kRate, std::min<std::size_t>(1024, kRate - done), &second[2 * done]);
             ASSERT_GT(n, 0u);
             done += n;
             patterns.insert(m.get_current_pattern());
             for (int c = 0; c < kChannels; ++c) {
-                heard[static_cast<std::size_t>(c)] = heard[static_cast<std::size_t>(c)] || m.get_current_channel_vu_mono(c) > 0.0f;
+                heard[static_cast<std::size_t>(c)] =
+                    heard[static_cast<std::size_t>(c)] || m.get_current_channel_vu_mono(c) > 0.0f;
             }
         }
         double sum = 0.0;
@@ -198,8 +193,7 @@ TEST_F(FelizXm, RendersThirtySecondsOfMusicOnAllFourChannels)
     EXPECT_EQ(heard, (std::array<bool, kChannels>{true, true, true, true}));
 }
 
-TEST_F(FelizXm, AtItsEndTheSongGoesOnAtTheRestartPosition)
-{
+TEST_F(FelizXm, AtItsEndTheSongGoesOnAtTheRestartPosition) {
     openmpt::module m(file_.data(), file_.size());
     m.set_repeat_count(-1);
     m.set_position_order_row(9, 120);
@@ -208,8 +202,7 @@ TEST_F(FelizXm, AtItsEndTheSongGoesOnAtTheRestartPosition)
     EXPECT_EQ(m.get_current_order(), 1);
 }
 
-TEST_F(FelizXm, LoadsAndRendersInXmp)
-{
+TEST_F(FelizXm, LoadsAndRendersInXmp) {
     const auto xmp = FindProgram("xmp");
     if (!xmp) {
         GTEST_SKIP() << "xmp is not installed";

@@ -102,7 +102,7 @@ TEST(DecoderRefusalTest, BytesThatAreNotTheirFormatGiveNoDecoder) {
         bool stream;
     };
     const Case cases[] = {
-        {"empty", Bytes{}, true}, {"text", notAudio, true}, {"zeros", zeros, true}, {"a module", module, true},
+        {"empty", Bytes{}, true},  {"text", notAudio, true},  {"zeros", zeros, true},  {"a module", module, true},
         {"empty", Bytes{}, false}, {"text", notAudio, false}, {"zeros", zeros, false}, {"an MP3", stream, false},
     };
     for (const Case& c : cases) {

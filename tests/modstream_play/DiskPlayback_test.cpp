@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <thread>
 
-#include "tests/modstream_play/Fixtures.h"
-#include "tests/modstream_play/RecordingLayer.h"
 #include "assets/Resources.h"
 #include "playback/ModStreamPlayer.h"
+#include "tests/modstream_play/Fixtures.h"
+#include "tests/modstream_play/RecordingLayer.h"
 #include "tests/support/Files.h"
 
 namespace yb::test {
@@ -175,8 +175,8 @@ TEST(PlayerOnDeviceTest, FailedLoadIsSilentAndTheOpenOutputServesTheNextPlay) {
     PlayFrames(device, kRate / 2);
     player.StopStream();
 
-    const std::vector<std::string> calls = {"Init", "CreateStream", "SetFlags 0 4", "Start 0", "Init", "CreateStream",
-                                            "SetFlags 1 4", "Start 1", "Stop 1", "Release"};
+    const std::vector<std::string> calls = {"Init",         "CreateStream", "SetFlags 0 4", "Start 0", "Init",
+                                            "CreateStream", "SetFlags 1 4", "Start 1",      "Stop 1",  "Release"};
     EXPECT_EQ(layer.calls, calls);
     // One capture from the first Init on: the output was not opened anew.
     const Comparison c = Compare(capture.Read(), Repeat(DecodeMp3Direct(stream), 4));

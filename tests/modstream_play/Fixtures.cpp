@@ -131,8 +131,8 @@ Frames DecodeMp3Direct(const Bytes& image) {
 }
 
 Frames RenderModuleDirect(const Bytes& image, std::size_t frames, bool loop, int order) {
-    openmpt_module* module = openmpt_module_create_from_memory2(image.data(), image.size(), nullptr, nullptr,
-                                                                nullptr, nullptr, nullptr, nullptr, nullptr);
+    openmpt_module* module = openmpt_module_create_from_memory2(image.data(), image.size(), nullptr, nullptr, nullptr,
+                                                                nullptr, nullptr, nullptr, nullptr);
     if (module == nullptr) {
         throw std::runtime_error("not a module");
     }
@@ -144,7 +144,8 @@ Frames RenderModuleDirect(const Bytes& image, std::size_t frames, bool loop, int
     Frames out(frames * 2);
     std::size_t done = 0;
     while (done < frames) {
-        const std::size_t n = openmpt_module_read_interleaved_stereo(module, 44100, frames - done, out.data() + done * 2);
+        const std::size_t n =
+            openmpt_module_read_interleaved_stereo(module, 44100, frames - done, out.data() + done * 2);
         if (n == 0) {
             break;
         }

@@ -7,8 +7,8 @@
 
 #include <functional>
 
-#include "tests/modstream_play/RecordingLayer.h"
 #include "assets/Resources.h"
+#include "tests/modstream_play/RecordingLayer.h"
 
 namespace yb::test {
 namespace {
@@ -54,43 +54,62 @@ INSTANTIATE_TEST_SUITE_P(
     Scripts, PlayerCallsTest,
     ::testing::Values(
         Script{"PlayStream", {kGood}, [](ModStreamPlayer& p) { p.PlayStream("IDR_WISHYOU"); }, kPlayStream1, 1, 0},
-        Script{"PlayModule", {kGood}, [](ModStreamPlayer& p) { p.PlayModule("IDR_FELIZ"); },
-               {"Init", "LoadModule", "SetFlags 1 4", "Start 1"}, 0, 1},
-        Script{"StopWhenNothingPlaysCallsNothing", {},
+        Script{"PlayModule",
+               {kGood},
+               [](ModStreamPlayer& p) { p.PlayModule("IDR_FELIZ"); },
+               {"Init", "LoadModule", "SetFlags 1 4", "Start 1"},
+               0,
+               1},
+        Script{"StopWhenNothingPlaysCallsNothing",
+               {},
                [](ModStreamPlayer& p) {
                    p.StopStream();
                    p.StopModule();
                },
-               {}, 0, 0},
-        Script{"StopStreamStopsAndReleases", {kGood},
+               {},
+               0,
+               0},
+        Script{"StopStreamStopsAndReleases",
+               {kGood},
                [](ModStreamPlayer& p) {
                    p.PlayStream("IDR_WISHYOU");
                    p.StopStream();
                    p.StopModule();
                },
-               Then(kPlayStream1, {"Stop 1", "Release"}), 0, 0},
-        Script{"FailedLoadStillSetsFlagsAndStartsHandle0ThenStopCallsNothing", {kUnreadable},
+               Then(kPlayStream1, {"Stop 1", "Release"}),
+               0,
+               0},
+        Script{"FailedLoadStillSetsFlagsAndStartsHandle0ThenStopCallsNothing",
+               {kUnreadable},
                [](ModStreamPlayer& p) {
                    p.PlayStream("IDR_WISHYOU");
                    p.StopStream();
                },
-               {"Init", "CreateStream", "SetFlags 0 4", "Start 0"}, 0, 0},
-        Script{"SameStreamAgainReleasesAndStartsAnew", {kGood, kGood},
+               {"Init", "CreateStream", "SetFlags 0 4", "Start 0"},
+               0,
+               0},
+        Script{"SameStreamAgainReleasesAndStartsAnew",
+               {kGood, kGood},
                [](ModStreamPlayer& p) {
                    p.PlayStream("IDR_WISHYOU");
                    p.StopStream();
                    p.StopModule();
                    p.PlayStream("IDR_WISHYOU");
                },
-               Then(kPlayStream1, {"Stop 1", "Release", "Init", "CreateStream", "SetFlags 2 4", "Start 2"}), 2, 0},
-        Script{"StreamToModuleReleasesBeforeInitialisingAgain", {kGood, kGood},
+               Then(kPlayStream1, {"Stop 1", "Release", "Init", "CreateStream", "SetFlags 2 4", "Start 2"}),
+               2,
+               0},
+        Script{"StreamToModuleReleasesBeforeInitialisingAgain",
+               {kGood, kGood},
                [](ModStreamPlayer& p) {
                    p.PlayStream("IDR_WISHYOU");
                    p.StopStream();
                    p.StopModule();
                    p.PlayModule("IDR_FELIZ");
                },
-               Then(kPlayStream1, {"Stop 1", "Release", "Init", "LoadModule", "SetFlags 2 4", "Start 2"}), 0, 2}),
+               Then(kPlayStream1, {"Stop 1", "Release", "Init", "LoadModule", "SetFlags 2 4", "Start 2"}),
+               0,
+               2}),
     [](const ::testing::TestParamInfo<Script>& i) { return std::string(i.param.name); });
 
 TEST(PlayerResourceTest, HandsTheEmbeddedImageInPlace) {

@@ -15,8 +15,8 @@ class RecordingLayer final : public AudioLayer {
 public:
     explicit RecordingLayer(AudioLayer* inner = nullptr) : inner_(inner) {}
 
-    std::vector<std::string> calls;   // "Init", "CreateStream", "SetFlags 1 4", ...
-    std::vector<AudioImage> images;   // every image that reached a load, as it came
+    std::vector<std::string> calls;      // "Init", "CreateStream", "SetFlags 1 4", ...
+    std::vector<AudioImage> images;      // every image that reached a load, as it came
     std::deque<AudioImage> substitutes;  // handed on to the next loads in place of theirs
 
     bool Init() override {

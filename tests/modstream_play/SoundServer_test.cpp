@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "tests/modstream_play/Fixtures.h"
-#include "tests/support/PulseServer.h"
 #include "assets/Resources.h"
 #include "playback/ModStreamPlayer.h"
+#include "tests/modstream_play/Fixtures.h"
+#include "tests/support/PulseServer.h"
 
 namespace yb::test {
 namespace {
@@ -68,9 +68,7 @@ protected:
         ASSERT_TRUE(recorder_->WaitRecording());
     }
 
-    void Play(const Tune& tune) {
-        tune.module ? player_.PlayModule(tune.resource) : player_.PlayStream(tune.resource);
-    }
+    void Play(const Tune& tune) { tune.module ? player_.PlayModule(tune.resource) : player_.PlayStream(tune.resource); }
 
     // Waits until the recording, from frame `from` on, holds `expected`
     // sample for sample from its first sound: the tune from its first

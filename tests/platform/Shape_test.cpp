@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "tests/support/Desktop.h"
 #include "platform/Application.h"
 #include "platform/Form.h"
+#include "tests/support/Desktop.h"
 
 namespace yb {
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "tests/support/Desktop.h"
-#include "shell/Yulebox.h"
 #include "platform/Application.h"
+#include "shell/Yulebox.h"
+#include "tests/support/Desktop.h"
 
 namespace yb {
 namespace {

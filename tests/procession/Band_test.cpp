@@ -6,9 +6,9 @@
 #include <memory>
 #include <set>
 
-#include "tests/support/InProcessWindow.h"
-#include "shell/Yulebox.h"
 #include "platform/Application.h"
+#include "shell/Yulebox.h"
+#include "tests/support/InProcessWindow.h"
 
 namespace yb {
 namespace {
@@ -80,9 +80,9 @@ protected:
 
 struct PlaceCase {
     const char* what;
-    int32_t x;                 // ProcessionX before the tick
-    std::set<int> columns;     // band columns the procession then covers
-    int32_t next;              // ProcessionX after the tick
+    int32_t x;              // ProcessionX before the tick
+    std::set<int> columns;  // band columns the procession then covers
+    int32_t next;           // ProcessionX after the tick
 };
 
 class Places : public Band, public testing::WithParamInterface<PlaceCase> {};
@@ -96,12 +96,13 @@ TEST_P(Places, TheProcessionCoversOnlyItsColumnsOfTheBand) {
     EXPECT_EQ(form_.ProcessionX, c.next);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AtTheEdges, Places,
-    testing::Values(PlaceCase{"start_outside", 658, {}, 657}, PlaceCase{"leader_enters", 657, {657}, 656},
-                    PlaceCase{"sled_leaves", -92, {0}, -93}, PlaceCase{"gone93", -93, {}, -94},
-                    PlaceCase{"gone94", -94, {}, -95}, PlaceCase{"gone95_then_width", -95, {}, 658}),
-    [](const testing::TestParamInfo<PlaceCase>& p) { return std::string(p.param.what); });
+INSTANTIATE_TEST_SUITE_P(AtTheEdges, Places,
+                         testing::Values(PlaceCase{"start_outside", 658, {}, 657},
+                                         PlaceCase{"leader_enters", 657, {657}, 656},
+                                         PlaceCase{"sled_leaves", -92, {0}, -93}, PlaceCase{"gone93", -93, {}, -94},
+                                         PlaceCase{"gone94", -94, {}, -95},
+                                         PlaceCase{"gone95_then_width", -95, {}, 658}),
+                         [](const testing::TestParamInfo<PlaceCase>& p) { return std::string(p.param.what); });
 
 TEST_F(Band, TheEnteringLeaderShowsItsFirstColumnInTheLastColumnOfTheBand) {
     UseMarkers();
@@ -175,10 +176,10 @@ TEST_F(Band, WalkersAndSledStandInTheirPlacesSledOverTheThirdWalker) {
     form_.ProcessionX = 300;
     Tick();
     const Spot spots[] = {
-        {0, 19, nullptr},   {1, 19, &kFrame1},  {15, 41, &kFrame1}, {8, 18, nullptr},   {16, 30, nullptr},
-        {29, 30, nullptr},  {30, 20, &kFrame3}, {45, 41, &kFrame3}, {46, 30, nullptr},  {47, 30, nullptr},
-        {48, 20, &kFrame2}, {60, 30, &kFrame2}, {61, 27, &kFrame2}, {61, 28, &kSled},   {62, 27, &kSled},
-        {63, 41, &kFrame2}, {64, 41, nullptr},  {92, 40, &kSled},   {92, 41, nullptr},  {92, 26, nullptr},
+        {0, 19, nullptr},   {1, 19, &kFrame1},  {15, 41, &kFrame1}, {8, 18, nullptr},  {16, 30, nullptr},
+        {29, 30, nullptr},  {30, 20, &kFrame3}, {45, 41, &kFrame3}, {46, 30, nullptr}, {47, 30, nullptr},
+        {48, 20, &kFrame2}, {60, 30, &kFrame2}, {61, 27, &kFrame2}, {61, 28, &kSled},  {62, 27, &kSled},
+        {63, 41, &kFrame2}, {64, 41, nullptr},  {92, 40, &kSled},   {92, 41, nullptr}, {92, 26, nullptr},
         {93, 30, nullptr},
     };
     for (const Spot& s : spots) {
@@ -225,11 +226,11 @@ TEST_F(Band, EveryTickRedrawsTheBackdropOverThePreviousFrame) {
 
 struct KeyCase {
     const char* what;
-    int32_t x;           // ProcessionX
-    int32_t phase;       // WalkerPhase1
-    int32_t snowman;     // SnowmanStep
-    bool head;           // look at the head, else at the leader
-    int top;             // the sprite's top row on the band
+    int32_t x;        // ProcessionX
+    int32_t phase;    // WalkerPhase1
+    int32_t snowman;  // SnowmanStep
+    bool head;        // look at the head, else at the leader
+    int top;          // the sprite's top row on the band
 };
 
 class KeyPixels : public Band, public testing::WithParamInterface<KeyCase> {};

@@ -4,10 +4,10 @@
 
 #include <cstdlib>
 
-#include "tests/support/InProcessWindow.h"
 #include "assets/Resources.h"
-#include "shell/Yulebox.h"
 #include "platform/Application.h"
+#include "shell/Yulebox.h"
+#include "tests/support/InProcessWindow.h"
 
 namespace yb {
 namespace {

@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/Application.h"
 #include "playback/Audio_MMSystem.h"
-#include "tests/support/InProcessWindow.h"
 #include "playback/SongTable.h"
 #include "shell/Yulebox.h"
-#include "platform/Application.h"
+#include "tests/support/InProcessWindow.h"
 
 namespace yb {
 namespace {

@@ -31,7 +31,6 @@ protected:
 
     // The id of the top-level window under the pointer at (x, y).
     std::string WindowUnder(int x, int y) const { return desk_->WindowAt(x, y); }
-
 };
 
 TEST_F(OnTheDesktop, OpensAtItsPlaceWithItsSizeAndTitle) {
@@ -75,7 +74,7 @@ TEST_F(OnTheDesktop, TheDesktopShowsThroughTheKeyColourAndNowhereBelowTheBand) {
     EXPECT_GT(seeThrough, 20000);
     // From row 42 down the window is opaque: wherever no control covers
     // the background, the screen shows the background picture itself.
-    const TRect covered[] = {{420, 100, 180, 260}, {25, 44, 605, 24}, {144, 174, 15, 16},
+    const TRect covered[] = {{420, 100, 180, 260}, {25, 44, 605, 24},  {144, 174, 15, 16},
                              {56, 257, 13, 14},    {330, 335, 23, 24}, {4, 616, 649, 32}};
     for (int y = 42; y < 655; ++y) {
         for (int x = 0; x < 658; ++x) {
@@ -107,8 +106,8 @@ TEST_F(OnTheDesktop, ClicksFallThroughOnlyWhereTheWindowIsSeeThrough) {
 
 struct DragCase {
     const char* what;
-    int x, y;     // where the press lands, client coordinates
-    int dx, dy;   // how far the mouse moves while held
+    int x, y;    // where the press lands, client coordinates
+    int dx, dy;  // how far the mouse moves while held
     int button;
     bool moves;
 };
@@ -131,16 +130,16 @@ TEST_P(Dragging, MovesTheWindowOnlyFromTheBackgroundTitleAndScroller) {
     EXPECT_TRUE(app_->Running()) << "the drag must not close the window";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FromEachPlace, Dragging,
-    testing::Values(DragCase{"background", 200, 450, 60, 40, 1, true}, DragCase{"title", 35, 52, -50, 30, 1, true},
-                    DragCase{"scroller", 300, 630, 40, -60, 1, true},
-                    DragCase{"songbutton", 500, 115, 60, 40, 1, false},
-                    DragCase{"closespot", 638, 50, 60, 40, 1, false},
-                    DragCase{"topband", 52, 35, 60, 40, 1, false},
-                    DragCase{"nomovement", 200, 450, 0, 0, 1, false},
-                    DragCase{"rightbutton", 200, 450, 60, 40, 3, false}),
-    [](const testing::TestParamInfo<DragCase>& p) { return std::string(p.param.what); });
+INSTANTIATE_TEST_SUITE_P(FromEachPlace, Dragging,
+                         testing::Values(DragCase{"background", 200, 450, 60, 40, 1, true},
+                                         DragCase{"title", 35, 52, -50, 30, 1, true},
+                                         DragCase{"scroller", 300, 630, 40, -60, 1, true},
+                                         DragCase{"songbutton", 500, 115, 60, 40, 1, false},
+                                         DragCase{"closespot", 638, 50, 60, 40, 1, false},
+                                         DragCase{"topband", 52, 35, 60, 40, 1, false},
+                                         DragCase{"nomovement", 200, 450, 0, 0, 1, false},
+                                         DragCase{"rightbutton", 200, 450, 60, 40, 3, false}),
+                         [](const testing::TestParamInfo<DragCase>& p) { return std::string(p.param.what); });
 
 // The scroller's row as the screen shows it: 649 x 32 pixels.
 struct ScrollRow {

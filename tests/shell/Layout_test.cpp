@@ -4,10 +4,10 @@
 
 #include <cstdlib>
 
-#include "tests/support/InProcessWindow.h"
 #include "assets/ScrollMessage.h"
-#include "shell/Yulebox.h"
 #include "platform/Application.h"
+#include "shell/Yulebox.h"
+#include "tests/support/InProcessWindow.h"
 
 namespace yb {
 namespace {
@@ -25,19 +25,19 @@ struct Row {
 
 // Every control in creation order, which is also the stacking order.
 constexpr Row kLayout[] = {
-    {"Background", 0, 0, 658, 655, true, 0},   {"Song1_Down", 424, 104, 169, 27, true, 0},
-    {"CloseRect", 634, 46, 19, 16, true, 0},   {"Kula1", 144, 174, 15, 16, true, 0},
-    {"Kula2", 56, 257, 13, 14, true, 0},       {"Kula3", 330, 335, 23, 24, true, 0},
-    {"Song1_Up", 424, 104, 169, 27, true, 0},  {"Song1_Text", 424, 104, 169, 28, true, 1},
+    {"Background", 0, 0, 658, 655, true, 0},    {"Song1_Down", 424, 104, 169, 27, true, 0},
+    {"CloseRect", 634, 46, 19, 16, true, 0},    {"Kula1", 144, 174, 15, 16, true, 0},
+    {"Kula2", 56, 257, 13, 14, true, 0},        {"Kula3", 330, 335, 23, 24, true, 0},
+    {"Song1_Up", 424, 104, 169, 27, true, 0},   {"Song1_Text", 424, 104, 169, 28, true, 1},
     {"Song2_Down", 424, 149, 169, 27, true, 0}, {"Song2_Up", 424, 149, 169, 27, true, 0},
     {"Song2_Text", 424, 149, 169, 28, true, 2}, {"Song3_Down", 424, 194, 169, 27, true, 0},
-    {"Song3_Up", 424, 194, 169, 27, true, 0},  {"Song3_Text", 424, 194, 169, 28, true, 3},
+    {"Song3_Up", 424, 194, 169, 27, true, 0},   {"Song3_Text", 424, 194, 169, 28, true, 3},
     {"Song4_Down", 424, 239, 169, 27, true, 0}, {"Song4_Up", 424, 239, 169, 27, true, 0},
     {"Song4_Text", 424, 239, 169, 28, true, 4}, {"Title", 29, 46, -1, -1, true, 0},
     {"Song5_Down", 424, 284, 169, 27, true, 0}, {"Song5_Up", 424, 284, 169, 27, true, 0},
     {"Song5_Text", 424, 284, 169, 28, true, 5}, {"ScrollText", 72, 544, 529, 33, false, 0},
-    {"ScrollYta", 4, 616, 649, 32, true, 0},   {"Song6_Down", 424, 329, 169, 27, true, 0},
-    {"Song6_Up", 424, 329, 169, 27, true, 0},  {"Song6_Text", 424, 329, 169, 28, true, 6},
+    {"ScrollYta", 4, 616, 649, 32, true, 0},    {"Song6_Down", 424, 329, 169, 27, true, 0},
+    {"Song6_Up", 424, 329, 169, 27, true, 0},   {"Song6_Text", 424, 329, 169, 28, true, 6},
     {"TomteBorder", 0, 512, 658, 42, false, 0}, {"TomteDraw", 0, 0, 658, 42, true, 0},
 };
 

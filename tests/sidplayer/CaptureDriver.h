@@ -18,11 +18,11 @@ namespace yb::test {
 struct CaptureLog {
     // Set before the player runs.
     bool failOpen = false;
-    bool failWrites = false;  // every Write fails at once, keeping its block
-    int holdAtWrite = 0;  // Write number n (from 1) waits for Release(); 0: none
-    std::function<void()> onOpen;            // player thread, after Open
+    bool failWrites = false;                  // every Write fails at once, keeping its block
+    int holdAtWrite = 0;                      // Write number n (from 1) waits for Release(); 0: none
+    std::function<void()> onOpen;             // player thread, after Open
     std::function<void(int writes)> onWrite;  // player thread, after a Write is recorded
-    std::function<void()> onClose;           // player thread, before Close
+    std::function<void()> onClose;            // player thread, before Close
 
     std::mutex lock;
     std::condition_variable changed;

@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "tests/sidplayer/CaptureDriver.h"
-#include "tests/support/DirectRender.h"
-#include "tests/sidplayer/TestTune.h"
 #include "playback/SidPlayer.h"
+#include "tests/sidplayer/CaptureDriver.h"
+#include "tests/sidplayer/TestTune.h"
+#include "tests/support/DirectRender.h"
 
 namespace yb::test {
 namespace {

@@ -63,8 +63,6 @@ inline std::span<const unsigned char> TestPsid() {
 }
 
 // The player's tune lookup in the tests: the test tune, else the embedded ones.
-inline ResourceBlock FindTestTune(std::string_view name) {
-    return name == kTestTune ? TestPsid() : FindResource(name);
-}
+inline ResourceBlock FindTestTune(std::string_view name) { return name == kTestTune ? TestPsid() : FindResource(name); }
 
 }  // namespace yb::test

@@ -13,8 +13,7 @@ namespace {
 constexpr std::size_t kBlock = 4096;
 
 // In-place iterative radix-2 FFT; data.size() is a power of two.
-void fft(std::vector<std::complex<double>>& data)
-{
+void fft(std::vector<std::complex<double>>& data) {
     const std::size_t n = data.size();
     for (std::size_t i = 1, j = 0; i < n; ++i) {
         std::size_t bit = n >> 1;
@@ -40,8 +39,7 @@ void fft(std::vector<std::complex<double>>& data)
     }
 }
 
-double peakFrequency(const std::vector<std::int16_t>& samples, std::size_t first)
-{
+double peakFrequency(const std::vector<std::int16_t>& samples, std::size_t first) {
     std::vector<std::complex<double>> block(kBlock);
     for (std::size_t i = 0; i < kBlock; ++i) {
         const double hann = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i) / kBlock);
@@ -60,8 +58,7 @@ double peakFrequency(const std::vector<std::int16_t>& samples, std::size_t first
 
 }  // namespace
 
-double rms(const std::vector<std::int16_t>& samples, std::size_t first, std::size_t count)
-{
+double rms(const std::vector<std::int16_t>& samples, std::size_t first, std::size_t count) {
     if (count == 0) {
         return 0.0;
     }
@@ -74,8 +71,7 @@ double rms(const std::vector<std::int16_t>& samples, std::size_t first, std::siz
     return std::sqrt(std::max(0.0, squares / static_cast<double>(count) - mean * mean));
 }
 
-double quietestWindow(const std::vector<std::int16_t>& samples, double seconds)
-{
+double quietestWindow(const std::vector<std::int16_t>& samples, double seconds) {
     const auto window = static_cast<std::size_t>(seconds * kSampleRate);
     double quietest = samples.size() < window ? 0.0 : rms(samples, 0, window);
     for (std::size_t first = window / 4; first + window <= samples.size(); first += window / 4) {
@@ -84,8 +80,7 @@ double quietestWindow(const std::vector<std::int16_t>& samples, double seconds)
     return quietest;
 }
 
-std::set<int> dominantPitches(const std::vector<std::int16_t>& samples)
-{
+std::set<int> dominantPitches(const std::vector<std::int16_t>& samples) {
     std::set<int> pitches;
     for (std::size_t first = 0; first + kBlock <= samples.size(); first += kBlock) {
         if (rms(samples, first, kBlock) < 100) {

@@ -16,8 +16,7 @@ unsigned be16(const std::vector<std::uint8_t>& b, std::size_t at) { return b[at]
 unsigned be32(const std::vector<std::uint8_t>& b, std::size_t at) { return be16(b, at) << 16 | be16(b, at + 2); }
 
 // A 32-byte text field: the text, then NUL bytes to the end.
-void expectField(const std::vector<std::uint8_t>& b, std::size_t at, const std::string& text)
-{
+void expectField(const std::vector<std::uint8_t>& b, std::size_t at, const std::string& text) {
     const std::string field(b.begin() + at, b.begin() + at + 32);
     EXPECT_EQ(field.substr(0, text.size()), text);
     EXPECT_EQ(field.find_first_not_of('\0', text.size()), std::string::npos) << "padding of '" << text << "'";
@@ -25,8 +24,7 @@ void expectField(const std::vector<std::uint8_t>& b, std::size_t at, const std::
 
 class PsidHeader : public testing::TestWithParam<TuneFile> {};
 
-TEST_P(PsidHeader, HasTheFixedFields)
-{
+TEST_P(PsidHeader, HasTheFixedFields) {
     const auto bytes = committedBytes(GetParam());
     ASSERT_GT(bytes.size(), kHeaderSize + 2);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "PSID");
@@ -46,8 +44,7 @@ TEST_P(PsidHeader, HasTheFixedFields)
     EXPECT_EQ(bytes[kHeaderSize + 1], 0x10) << "load address, high byte";
 }
 
-TEST_P(PsidHeader, NamesTheTuneAndItsMaker)
-{
+TEST_P(PsidHeader, NamesTheTuneAndItsMaker) {
     const auto bytes = committedBytes(GetParam());
     ASSERT_GT(bytes.size(), kHeaderSize);
     expectField(bytes, 0x16, GetParam().title);

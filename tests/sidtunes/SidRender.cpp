@@ -11,8 +11,7 @@ class MutingBuilder : public ReSIDBuilder {
 public:
     MutingBuilder() : ReSIDBuilder("sidtunes test") {}
 
-    void mute(unsigned voices)
-    {
+    void mute(unsigned voices) {
         for (sidemu* sid : sidobjs) {
             for (std::uint8_t voice = 0; voice < 3; ++voice) {
                 if (voices & (1u << voice)) {
@@ -25,8 +24,7 @@ public:
 
 }  // namespace
 
-std::vector<std::int16_t> renderTune(const std::vector<std::uint8_t>& psid, int seconds, unsigned mutedVoices)
-{
+std::vector<std::int16_t> renderTune(const std::vector<std::uint8_t>& psid, int seconds, unsigned mutedVoices) {
     SidTune tune(psid.data(), static_cast<uint_least32_t>(psid.size()));
     if (!tune || !tune.selectSong(1)) {
         return {};

@@ -12,11 +12,11 @@ namespace sidtunes {
 namespace {
 
 // The 16-bit samples of a WAV file's data chunk, channels interleaved.
-std::vector<std::int16_t> wavSamples(const std::vector<std::uint8_t>& wav)
-{
+std::vector<std::int16_t> wavSamples(const std::vector<std::uint8_t>& wav) {
     std::size_t at = 12;
     while (at + 8 <= wav.size()) {
-        const std::size_t size = wav[at + 4] | wav[at + 5] << 8 | wav[at + 6] << 16 | static_cast<std::size_t>(wav[at + 7]) << 24;
+        const std::size_t size =
+            wav[at + 4] | wav[at + 5] << 8 | wav[at + 6] << 16 | static_cast<std::size_t>(wav[at + 7]) << 24;
         if (std::string(wav.begin() + at, wav.begin() + at + 4) == "data") {
             std::vector<std::int16_t> samples;
             for (std::size_t i = at + 8; i + 1 < std::min(wav.size(), at + 8 + size); i += 2) {
@@ -31,8 +31,7 @@ std::vector<std::int16_t> wavSamples(const std::vector<std::uint8_t>& wav)
 
 class Sidplayfp : public testing::TestWithParam<TuneFile> {};
 
-TEST_P(Sidplayfp, RendersFourSecondsOfSound)
-{
+TEST_P(Sidplayfp, RendersFourSecondsOfSound) {
     if (!yb::test::FindProgram("sidplayfp")) {
         GTEST_SKIP() << "sidplayfp is not installed";
     }

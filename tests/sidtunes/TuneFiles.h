@@ -25,14 +25,12 @@ inline const TuneFile kTunes[] = {
 // Lets test output name the tune instead of dumping its bytes.
 inline void PrintTo(const TuneFile& tune, std::ostream* out) { *out << tune.file; }
 
-inline std::vector<std::uint8_t> committedBytes(const TuneFile& tune)
-{
+inline std::vector<std::uint8_t> committedBytes(const TuneFile& tune) {
     return yb::test::ReadFile(yb::test::TunePath(tune.file));
 }
 
 // The file name without ".sid", for test names.
-inline std::string testName(const TuneFile& tune)
-{
+inline std::string testName(const TuneFile& tune) {
     const std::string file = tune.file;
     return file.substr(0, file.find('.'));
 }

@@ -11,21 +11,19 @@
 namespace sidtunes {
 namespace {
 
-constexpr double kAudible = 300;   // RMS of 16-bit samples, about -40 dBFS
-constexpr double kSilent = 100;  // what is left with every voice muted: about 30
+constexpr double kAudible = 300;  // RMS of 16-bit samples, about -40 dBFS
+constexpr double kSilent = 100;   // what is left with every voice muted: about 30
 
 class TuneMusic : public testing::TestWithParam<TuneFile> {};
 
-TEST_P(TuneMusic, ThirtySecondsWithoutSilenceAndWithManyPitches)
-{
+TEST_P(TuneMusic, ThirtySecondsWithoutSilenceAndWithManyPitches) {
     const auto samples = renderTune(committedBytes(GetParam()), 30);
     ASSERT_EQ(samples.size(), 30u * kSampleRate) << "the tune did not load";
     EXPECT_GT(quietestWindow(samples, 2.0), kAudible) << "a 2 s window is (nearly) silent";
     EXPECT_GE(dominantPitches(samples).size(), 12u);
 }
 
-TEST_P(TuneMusic, EachVoiceSoundsOnItsOwn)
-{
+TEST_P(TuneMusic, EachVoiceSoundsOnItsOwn) {
     const auto psid = committedBytes(GetParam());
     const auto none = renderTune(psid, 4, 0b111);
     ASSERT_FALSE(none.empty());

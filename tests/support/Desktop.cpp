@@ -33,8 +33,7 @@ bool Desktop::Start(bool windowManager) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    xvfb_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-wr", "-nolisten", "tcp"}, {},
-                  &actions);
+    xvfb_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-wr", "-nolisten", "tcp"}, {}, &actions);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     // Read up to the newline; the pipe stays open for the server's life, so

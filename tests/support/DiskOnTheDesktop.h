@@ -36,8 +36,8 @@ protected:
         all.insert(env.begin(), env.end());
         app_ = std::make_unique<Child>(std::vector<std::string>{YULEBOX_EXE}, all, log);
         id_ = desk_->FindWindow("Kvarlo - Yulebox 2004", 30s);
-        ASSERT_FALSE(id_.empty()) << "the window never showed; running " << app_->Running() << ", said: "
-                                  << app_->Log();
+        ASSERT_FALSE(id_.empty()) << "the window never showed; running " << app_->Running()
+                                  << ", said: " << app_->Log();
     }
 
     static inline Desktop* desk_ = nullptr;

@@ -137,8 +137,7 @@ int Child::WaitExit(std::chrono::milliseconds limit) {
     return status_;
 }
 
-Finished Run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-             Capture capture) {
+Finished Run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env, Capture capture) {
     Finished finished;
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {

@@ -22,11 +22,14 @@ PulseServer::PulseServer(bool debugLog) : debugLog_(debugLog) {
     WriteFile(folder_ + "/server.pa",
               "load-module module-null-sink sink_name=yb_sink rate=44100 channels=2\n"
               "set-default-sink yb_sink\n"
-              "load-module module-native-protocol-unix socket=" + socket_ + " auth-anonymous=1\n");
+              "load-module module-native-protocol-unix socket=" +
+                  socket_ + " auth-anonymous=1\n");
     WriteFile(folder_ + "/client.conf", "autospawn = no\n");
     const std::string server = "server \"unix:" + socket_ + "\"";
-    WriteFile(folder_ + "/.asoundrc", "pcm.!default { type pulse " + server + " }\n"
-                                      "ctl.!default { type pulse " + server + " }\n");
+    WriteFile(folder_ + "/.asoundrc", "pcm.!default { type pulse " + server +
+                                          " }\n"
+                                          "ctl.!default { type pulse " +
+                                          server + " }\n");
     ok_ = Start();
 }
 
@@ -59,8 +62,7 @@ bool PulseServer::Start() {
     server_ = std::make_unique<Child>(
         std::vector<std::string>{"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
                                  "--disallow-exit", "--log-target=stderr",
-                                 debugLog_ ? "--log-level=debug" : "--log-level=warning", "-F",
-                                 folder_ + "/server.pa"},
+                                 debugLog_ ? "--log-level=debug" : "--log-level=warning", "-F", folder_ + "/server.pa"},
         env, folder_ + "/server.log");
     return WaitReady();
 }

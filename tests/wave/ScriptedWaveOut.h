@@ -34,8 +34,8 @@ struct WaveScript {
     std::vector<WaveFormat> opened;
     int closes = 0;
     int resets = 0;
-    int waits = 0;       // WaitDone calls
-    int ticks = 0;       // PlayNext and Lose calls
+    int waits = 0;  // WaitDone calls
+    int ticks = 0;  // PlayNext and Lose calls
     int allocations = 0;
     int locks = 0;
     std::set<void*> live;  // allocated and not yet freed

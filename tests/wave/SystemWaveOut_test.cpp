@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "playback/Audio_MMSystem.h"
 #include "platform/Thread.h"
+#include "playback/Audio_MMSystem.h"
 #include "tests/support/Files.h"
 #include "tests/wave/Formats.h"
 

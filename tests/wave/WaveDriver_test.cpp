@@ -6,9 +6,9 @@
 #include <cstring>
 #include <thread>
 
-#include "tests/wave/ScriptedWaveOut.h"
 #include "playback/Audio_MMSystem.h"
 #include "tests/wave/Formats.h"
+#include "tests/wave/ScriptedWaveOut.h"
 
 namespace yb::test {
 namespace {
@@ -40,7 +40,8 @@ protected:
     }
 
     std::shared_ptr<WaveScript> script = std::make_shared<WaveScript>();
-    std::unique_ptr<Audio_MMSystem> driver = std::make_unique<Audio_MMSystem>(std::make_unique<ScriptedWaveOut>(script));
+    std::unique_ptr<Audio_MMSystem> driver =
+        std::make_unique<Audio_MMSystem>(std::make_unique<ScriptedWaveOut>(script));
     AudioFormat format;
     void* block0 = nullptr;
 };

@@ -10,7 +10,8 @@ Image paintBackground() {
     cairo_save(cr);
     cairo_rectangle(cr, kFrameLeft, kSceneTop, kFrameRight - kFrameLeft, kSceneBottom - kSceneTop + 1);
     cairo_clip(cr);
-    const auto painters = {paintSky, paintLand, paintCottage, paintYard, paintSled, paintTree, paintSnowfall, paintPanel};
+    const auto painters = {paintSky,  paintLand, paintCottage,  paintYard,
+                           paintSled, paintTree, paintSnowfall, paintPanel};
     for (auto* painter : painters) {
         // Each painter starts from a fresh state: no line width, cap or clip leaks into the next.
         cairo_save(cr);

@@ -100,8 +100,10 @@ void roofSnow(cairo_t* cr) {
     stop(p, 0, 0xffffff);
     stop(p, 1, 0xcad8f2);
     cairo_move_to(cr, kCabinLeft - 27, roofLine(kCabinLeft - 27) + 2);
-    cairo_curve_to(cr, kCabinLeft - 30, kCabinEave - 10, kCabinPeakX - 40, kCabinPeakY - 12, kCabinPeakX, kCabinPeakY - 13);
-    cairo_curve_to(cr, kCabinPeakX + 40, kCabinPeakY - 12, kCabinRight + 30, kCabinEave - 10, kCabinRight + 27, roofLine(kCabinRight + 27) + 2);
+    cairo_curve_to(cr, kCabinLeft - 30, kCabinEave - 10, kCabinPeakX - 40, kCabinPeakY - 12, kCabinPeakX,
+                   kCabinPeakY - 13);
+    cairo_curve_to(cr, kCabinPeakX + 40, kCabinPeakY - 12, kCabinRight + 30, kCabinEave - 10, kCabinRight + 27,
+                   roofLine(kCabinRight + 27) + 2);
     for (double x = kCabinRight + 27; x >= kCabinLeft - 27; x -= 1) {
         cairo_line_to(cr, x, roofLine(x) + 1 + 2.5 * std::abs(std::sin(x * 0.21)));
     }
@@ -158,9 +160,11 @@ void snowBank(cairo_t* cr) {
     stop(p, 0, 0xf6f9ff);
     stop(p, 1, 0xd2def4);
     cairo_move_to(cr, kCabinLeft - 30, kCabinGround + 12);
-    cairo_curve_to(cr, kCabinLeft - 20, kCabinGround - 8, kCabinLeft + 20, kCabinGround - 10, kCabinPeakX - 16, kCabinGround - 2);
+    cairo_curve_to(cr, kCabinLeft - 20, kCabinGround - 8, kCabinLeft + 20, kCabinGround - 10, kCabinPeakX - 16,
+                   kCabinGround - 2);
     cairo_line_to(cr, kCabinPeakX + 16, kCabinGround - 2);
-    cairo_curve_to(cr, kCabinRight - 20, kCabinGround - 10, kCabinRight + 20, kCabinGround - 8, kCabinRight + 34, kCabinGround + 12);
+    cairo_curve_to(cr, kCabinRight - 20, kCabinGround - 10, kCabinRight + 20, kCabinGround - 8, kCabinRight + 34,
+                   kCabinGround + 12);
     cairo_close_path(cr);
     cairo_set_source(cr, p);
     cairo_fill(cr);

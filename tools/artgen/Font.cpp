@@ -9,10 +9,10 @@ namespace artgen {
 namespace {
 
 constexpr int kCell = 32;
-constexpr int kPitch = 4;        // pixels from one dot to the next
-constexpr double kDotR = 1.75;   // radius of a lit dot
+constexpr int kPitch = 4;       // pixels from one dot to the next
+constexpr double kDotR = 1.75;  // radius of a lit dot
 constexpr int kFirstCode = 33;
-constexpr int kPictureCode = 91; // codes 91 and 92 show one picture over two cells
+constexpr int kPictureCode = 91;  // codes 91 and 92 show one picture over two cells
 
 // Frost colours from the cap line down, one per dot row.
 constexpr unsigned kRowTint[8] = {0xffffff, 0xf0f8ff, 0xdcecff, 0xc4deff, 0xa9ccff, 0x8fb8ff, 0x7aa6f6, 0x6a96ea};

@@ -30,11 +30,11 @@ inline constexpr Rect kSnowmanArea{17, 24, 67, 18};
 inline constexpr int kHeadX = 48;
 
 // Frame and title bar.
-inline constexpr int kFrameLeft = 4;    // columns 0..3
-inline constexpr int kFrameRight = 653; // columns 653..657
-inline constexpr int kTitleTop = 44;    // rows 42..43 are the frame's top edge
+inline constexpr int kFrameLeft = 4;     // columns 0..3
+inline constexpr int kFrameRight = 653;  // columns 653..657
+inline constexpr int kTitleTop = 44;     // rows 42..43 are the frame's top edge
 inline constexpr int kTitleBottom = 63;
-inline constexpr int kSceneTop = 68;    // rows 64..67 part the title bar from the scene
+inline constexpr int kSceneTop = 68;  // rows 64..67 part the title bar from the scene
 inline constexpr int kSceneBottom = 611;
 
 }  // namespace artgen

@@ -31,8 +31,7 @@ void Canvas::load(const Image& image) {
 }
 
 void colour(cairo_t* cr, unsigned hex, double alpha) {
-    cairo_set_source_rgba(cr, ((hex >> 16) & 0xFF) / 255.0, ((hex >> 8) & 0xFF) / 255.0, (hex & 0xFF) / 255.0,
-                          alpha);
+    cairo_set_source_rgba(cr, ((hex >> 16) & 0xFF) / 255.0, ((hex >> 8) & 0xFF) / 255.0, (hex & 0xFF) / 255.0, alpha);
 }
 
 void stop(cairo_pattern_t* p, double offset, unsigned hex, double alpha) {

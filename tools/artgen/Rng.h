@@ -21,7 +21,9 @@ public:
     double uniform(double low, double high) { return low + (high - low) * (next() >> 8) / 16777216.0; }
 
     // Uniform integer in [low, high].
-    int between(int low, int high) { return low + static_cast<int>(next() % static_cast<std::uint32_t>(high - low + 1)); }
+    int between(int low, int high) {
+        return low + static_cast<int>(next() % static_cast<std::uint32_t>(high - low + 1));
+    }
 
 private:
     std::uint32_t state_;

@@ -73,7 +73,8 @@ void frosting(cairo_t* cr, const Tier& t) {
     for (double x = t.left; x <= t.right; x += 1) {
         const double u = (x - t.left) / (t.right - t.left);
         const double lump = 0.6 + 0.4 * std::sin(x * 0.37 + t.top) * std::sin(x * 0.11);
-        const double depth = 1.5 + 4.5 * lump * std::abs(std::sin(u * t.scallops * std::numbers::pi)) + std::sin(x * 0.9);
+        const double depth =
+            1.5 + 4.5 * lump * std::abs(std::sin(u * t.scallops * std::numbers::pi)) + std::sin(x * 0.9);
         cairo_line_to(cr, x, hem(t, x) - depth);
     }
     cairo_close_path(cr);

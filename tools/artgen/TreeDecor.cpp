@@ -21,10 +21,16 @@ struct Swag {
 };
 
 constexpr Swag kTinsel[] = {
-    {168, 150, 236, 168, 8}, {128, 210, 292, 250, 18}, {76, 290, 352, 336, 22}, {48, 366, 384, 390, 20},
+    {168, 150, 236, 168, 8},
+    {128, 210, 292, 250, 18},
+    {76, 290, 352, 336, 22},
+    {48, 366, 384, 390, 20},
 };
 constexpr Swag kLights[] = {
-    {150, 178, 262, 188, 12}, {96, 238, 318, 276, 22}, {56, 316, 372, 366, 24}, {36, 392, 390, 420, 14},
+    {150, 178, 262, 188, 12},
+    {96, 238, 318, 276, 22},
+    {56, 316, 372, 366, 24},
+    {36, 392, 390, 420, 14},
 };
 
 void tinsel(cairo_t* cr) {
@@ -105,8 +111,8 @@ void bauble(cairo_t* cr, double x, double y, double r, unsigned light, unsigned 
 
 // The three ornaments that the window makes twinkle; each fills its place.
 void twinklingBaubles(cairo_t* cr) {
-    const unsigned tints[3][3] = {{0xffb0a0, 0xd0202a, 0x5a0810}, {0xfff2b0, 0xe0a628, 0x6a4406},
-                                  {0xc8dcff, 0x3460d8, 0x0e1a5a}};
+    const unsigned tints[3][3] = {
+        {0xffb0a0, 0xd0202a, 0x5a0810}, {0xfff2b0, 0xe0a628, 0x6a4406}, {0xc8dcff, 0x3460d8, 0x0e1a5a}};
     for (int i = 0; i < 3; ++i) {
         const Rect& k = kOrnaments[i];
         const double r = k.w / 2.0 - 1.5;
@@ -115,11 +121,11 @@ void twinklingBaubles(cairo_t* cr) {
 }
 
 void otherBaubles(cairo_t* cr) {
-    const double spots[][4] = {{238, 134, 4.5, 1}, {196, 222, 5.5, 2}, {262, 214, 5, 0}, {108, 300, 6, 2},
+    const double spots[][4] = {{238, 134, 4.5, 1}, {196, 222, 5.5, 2}, {262, 214, 5, 0},   {108, 300, 6, 2},
                                {232, 300, 6, 1},   {298, 318, 5, 0},   {160, 372, 6.5, 0}, {262, 394, 6, 2},
-                               {96, 396, 5.5, 1},  {190, 170, 4, 0},   {330, 262, 5, 2},  {56, 350, 5, 1}};
-    const unsigned tints[3][3] = {{0xffb0a0, 0xd0202a, 0x5a0810}, {0xfff2b0, 0xe0a628, 0x6a4406},
-                                  {0xf4f8ff, 0xa8b8d8, 0x3a4a6a}};
+                               {96, 396, 5.5, 1},  {190, 170, 4, 0},   {330, 262, 5, 2},   {56, 350, 5, 1}};
+    const unsigned tints[3][3] = {
+        {0xffb0a0, 0xd0202a, 0x5a0810}, {0xfff2b0, 0xe0a628, 0x6a4406}, {0xf4f8ff, 0xa8b8d8, 0x3a4a6a}};
     for (const auto& s : spots) {
         const auto* t = tints[static_cast<int>(s[3])];
         bauble(cr, s[0], s[1], s[2], t[0], t[1], t[2]);

@@ -30,12 +30,10 @@ struct Builder {
     std::vector<Played>& out;
     Voicing& pad;
 
-    void add(Voice v, double beat, double beats, int midi, double velocity, double pan)
-    {
+    void add(Voice v, double beat, double beats, int midi, double velocity, double pan) {
         out.push_back({v, start + beat, beats, midi, velocity, pan});
     }
-    const Chord& chordAt(double beat) const
-    {
+    const Chord& chordAt(double beat) const {
         for (const ChordSpan& s : chords) {
             if (beat < s.beat + s.beats) {
                 return s.chord;
@@ -46,15 +44,13 @@ struct Builder {
     bool has(char letter) const { return section.accompaniment.find(letter) != std::string::npos; }
 };
 
-int bassRoot(const Chord& c)
-{
+int bassRoot(const Chord& c) {
     return 40 + ((c.root - 40) % 12 + 12) % 12;  // E2..D#3
 }
 
 // Stacks chord tones upwards from each possible lowest note and keeps the
 // stack nearest to the chord before, so the pad's voices move little.
-Voicing voiceLead(const Chord& chord, const Voicing& before)
-{
+Voicing voiceLead(const Chord& chord, const Voicing& before) {
     Voicing best{};
     int bestDistance = 1 << 30;
     for (int low = 52; low <= 64; ++low) {
@@ -75,8 +71,7 @@ Voicing voiceLead(const Chord& chord, const Voicing& before)
     return best;
 }
 
-void addPad(Builder& b)
-{
+void addPad(Builder& b) {
     for (const ChordSpan& s : b.chords) {
         b.pad = voiceLead(s.chord, b.pad);
         for (int midi : b.pad) {
@@ -85,8 +80,7 @@ void addPad(Builder& b)
     }
 }
 
-void addBass(Builder& b, bool waltz)
-{
+void addBass(Builder& b, bool waltz) {
     for (const ChordSpan& s : b.chords) {
         const int root = bassRoot(s.chord);
         const bool wholeBar = std::fmod(s.beat, kBeatsPerBar) == 0.0 && s.beats >= kBeatsPerBar;
@@ -102,8 +96,7 @@ void addBass(Builder& b, bool waltz)
     }
 }
 
-void addArpeggio(Builder& b)
-{
+void addArpeggio(Builder& b) {
     constexpr std::array<int, 6> kShape = {0, 1, 2, 3, 2, 1};
     for (int eighth = 0; eighth < static_cast<int>(b.length * 2); ++eighth) {
         const double beat = eighth / 2.0;
@@ -112,8 +105,7 @@ void addArpeggio(Builder& b)
     }
 }
 
-void addAfterBeats(Builder& b)
-{
+void addAfterBeats(Builder& b) {
     for (double bar = 0; bar < b.length; bar += kBeatsPerBar) {
         for (double beat : {bar + 1.0, bar + 2.0}) {
             for (int i = 0; i < 3; ++i) {
@@ -125,8 +117,7 @@ void addAfterBeats(Builder& b)
 
 // A slow line on the chords' thirds and sevenths, each the one nearest
 // the note before, within [low, high].
-void addGuideTones(Builder& b, Voice voice, int low, int high)
-{
+void addGuideTones(Builder& b, Voice voice, int low, int high) {
     int previous = (low + high) / 2;
     for (const ChordSpan& s : b.chords) {
         int best = previous;
@@ -147,8 +138,7 @@ void addGuideTones(Builder& b, Voice voice, int low, int high)
 
 // Strings a third to a sixth under the last written line: the highest
 // chord tone at least three semitones below each of its notes.
-void addHarmony(Builder& b)
-{
+void addHarmony(Builder& b) {
     const Line& line = b.section.lines.back();
     for (const Note& n : parseLine(line.notes)) {
         if (n.midi < 0) {
@@ -164,8 +154,7 @@ void addHarmony(Builder& b)
     }
 }
 
-void addPercussion(Builder& b)
-{
+void addPercussion(Builder& b) {
     for (double bar = 0; bar < b.length; bar += kBeatsPerBar) {
         if (b.has('K')) {
             b.add(Voice::Kick, bar, 0.5, 36, 0.8, 0.0);
@@ -185,19 +174,18 @@ void addPercussion(Builder& b)
     }
 }
 
-void addLines(Builder& b)
-{
+void addLines(Builder& b) {
     for (const Line& line : b.section.lines) {
         for (const Note& n : parseLine(line.notes)) {
             if (n.midi >= 0) {
-                b.add(line.voice, n.beat, n.beats, n.midi + line.octave * 12 + b.section.transpose, line.velocity, line.pan);
+                b.add(line.voice, n.beat, n.beats, n.midi + line.octave * 12 + b.section.transpose, line.velocity,
+                      line.pan);
             }
         }
     }
 }
 
-void accompany(Builder& b)
-{
+void accompany(Builder& b) {
     if (b.has('P')) {
         addPad(b);
     }
@@ -222,8 +210,7 @@ void accompany(Builder& b)
     addPercussion(b);
 }
 
-std::vector<ChordSpan> chordsOf(const Section& s)
-{
+std::vector<ChordSpan> chordsOf(const Section& s) {
     std::vector<ChordSpan> spans = parseChords(s.chords);
     for (ChordSpan& span : spans) {
         span.chord.root = (span.chord.root + s.transpose + 12) % 12;
@@ -233,8 +220,7 @@ std::vector<ChordSpan> chordsOf(const Section& s)
 
 }  // namespace
 
-double Tempo::seconds(double beat) const
-{
+double Tempo::seconds(double beat) const {
     const double steady = 60.0 / bpm;
     if (beat <= slowFrom || endBpm == bpm) {
         return beat * steady;
@@ -246,8 +232,7 @@ double Tempo::seconds(double beat) const
     return slowFrom * steady + slowing + std::max(0.0, beat - slowTo) * 60.0 / endBpm;
 }
 
-std::vector<Event> perform(const std::vector<Section>& sections, const Tempo& tempo)
-{
+std::vector<Event> perform(const std::vector<Section>& sections, const Tempo& tempo) {
     std::vector<Played> played;
     Voicing pad = {55, 59, 62, 67};
     double start = 0.0;

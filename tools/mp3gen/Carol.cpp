@@ -32,23 +32,20 @@ const char* const kChorusTurns =
 const char* const kVerseChords = "G C A7 D B7 Em7 C,D7,D7 G";
 const char* const kChorusChords = "G D Em,D,A7 D G,D,G Bm C,D7,D7 G";
 
-Section intro()
-{
+Section intro() {
     return {"G Em C D7",
             {{Voice::Celesta, "D6:2 B5:2 G5:2 | E5:2 G5:2 B5:2 | C6:2 G5:1 A5:1 E5:2 | F#5:2 A5:2 -:2 |", 0, 0.7, 0.2}},
             "PX"};
 }
 
-Section interlude()
-{
+Section interlude() {
     return {"C D Bm7 E7",
             {{Voice::Celesta, "E6:2 C6:2 G5:2 | F#6:2 D6:2 A5:2 | F#6:2 D6:2 B5:2 | G#5:2 B5:2 D6:2 |", 0, 0.7, 0.2},
              {Voice::Glockenspiel, "-:2 E6:4 | -:2 F#6:4 | -:2 D6:4 | -:2 E6:4 |", 0, 0.5, -0.4}},
             "PRX"};
 }
 
-Section tag()
-{
+Section tag() {
     return {"D,D,E7 E7 A ~",
             {{Voice::StringLead, "E4:1 E4:1 > F#4:4 B4:2 | G#4:6 | A4:6 | -:6 |", 0, 0.75, 0.0},
              {Voice::Celesta, "-:6 | -:6 | A4:1 C#5:1 E5:1 A5:1 C#6:1 E6:1 | A6:6 |", 0, 0.6, 0.25}},
@@ -57,8 +54,7 @@ Section tag()
 
 }  // namespace
 
-std::vector<Section> carol()
-{
+std::vector<Section> carol() {
     constexpr int kA = 2;  // up a tone, from G to A
     return {
         intro(),
@@ -69,14 +65,19 @@ std::vector<Section> carol()
         interlude(),
         {kVerseChords, {{Voice::StringLead, kVerse, 1, 0.8, 0.0}}, "PWAJK", kA},
         {kChorusChords, {{Voice::StringLead, kChorus, 1, 0.8, 0.0}}, "PWAFKG", kA},
-        {kVerseChords, {{Voice::Celesta, kVerse, 1, 0.9, 0.1}, {Voice::StringLead, kVerse, 0, 0.75, -0.05}}, "PWHFKT", kA},
-        {kChorusChords, {{Voice::Celesta, kChorus, 1, 0.9, 0.1}, {Voice::StringLead, kChorus, 0, 0.75, -0.05}}, "PWHFK", kA},
+        {kVerseChords,
+         {{Voice::Celesta, kVerse, 1, 0.9, 0.1}, {Voice::StringLead, kVerse, 0, 0.75, -0.05}},
+         "PWHFKT",
+         kA},
+        {kChorusChords,
+         {{Voice::Celesta, kChorus, 1, 0.9, 0.1}, {Voice::StringLead, kChorus, 0, 0.75, -0.05}},
+         "PWHFK",
+         kA},
         tag(),
     };
 }
 
-Tempo carolTempo()
-{
+Tempo carolTempo() {
     constexpr double kBpm = 126.0;
     constexpr double kBarsBeforeTag = 4 + 8 * 8 + 4;
     return {kBpm, 66.0, kBarsBeforeTag * 3 - 2, kBarsBeforeTag * 3 + 9};

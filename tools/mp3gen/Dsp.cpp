@@ -4,8 +4,7 @@ namespace mp3gen {
 
 // The naive ramp minus a polynomial step correction around each wrap,
 // which removes most of the aliasing of the jump.
-double Saw::next(double hz)
-{
+double Saw::next(double hz) {
     const double dt = hz / kRate;
     phase_ += dt;
     if (phase_ >= 1.0) {
@@ -22,8 +21,7 @@ double Saw::next(double hz)
     return y;
 }
 
-PanGains panGains(double pan)
-{
+PanGains panGains(double pan) {
     const double angle = (pan + 1.0) * std::numbers::pi / 4.0;
     return {std::cos(angle), std::sin(angle)};
 }

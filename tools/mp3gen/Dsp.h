@@ -16,10 +16,7 @@ using synth::Rng;
 
 inline constexpr double kRate = 44100.0;
 
-inline double midiHz(double midi)
-{
-    return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0);
-}
+inline double midiHz(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0); }
 
 // A band-limited sawtooth (PolyBLEP) with its own phase.
 class Saw {

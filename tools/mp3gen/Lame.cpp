@@ -12,12 +12,10 @@ extern char** environ;
 
 namespace mp3gen {
 
-void encodeMp3(const std::string& wavPath, const std::string& mp3Path)
-{
+void encodeMp3(const std::string& wavPath, const std::string& mp3Path) {
     // -p: CRC in every frame; -t: no LAME information frame. Without tag
     // options lame writes no ID3 tag to a file.
-    std::vector<std::string> args = {"lame", "--quiet", "-b", "128", "--cbr", "-m", "j", "-p", "-t",
-                                     wavPath, mp3Path};
+    std::vector<std::string> args = {"lame", "--quiet", "-b", "128", "--cbr", "-m", "j", "-p", "-t", wavPath, mp3Path};
     std::vector<char*> argv;
     for (std::string& a : args) {
         argv.push_back(a.data());

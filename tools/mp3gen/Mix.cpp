@@ -8,15 +8,14 @@
 namespace mp3gen {
 namespace {
 
-constexpr double kPeak = 0.79;        // -2 dBFS
+constexpr double kPeak = 0.79;  // -2 dBFS
 constexpr double kWet = 2.2;
 constexpr double kRoomSize = 0.86;
 constexpr double kDamping = 0.3;
 constexpr double kFadeSeconds = 0.25;
 constexpr double kThreshold = 0.2;  // of the peak before compression
 
-void addInto(Stereo& bus, const Stereo& note, std::size_t offset, double gain)
-{
+void addInto(Stereo& bus, const Stereo& note, std::size_t offset, double gain) {
     for (std::size_t i = 0; i < note.frames(); ++i) {
         bus.left[offset + i] += gain * note.left[i];
         bus.right[offset + i] += gain * note.right[i];
@@ -26,8 +25,7 @@ void addInto(Stereo& bus, const Stereo& note, std::size_t offset, double gain)
 // A gentle bus compressor: 2:1 above a threshold set below the mix's
 // peak, with a fast attack and a slow release, so the quiet verses and the
 // full choruses sit closer together.
-void compress(Stereo& s, double threshold)
-{
+void compress(Stereo& s, double threshold) {
     constexpr double kRatio = 2.0;
     const double attack = std::exp(-1.0 / (0.005 * kRate));
     const double release = std::exp(-1.0 / (0.25 * kRate));
@@ -42,8 +40,7 @@ void compress(Stereo& s, double threshold)
     }
 }
 
-double peakOf(const Stereo& s)
-{
+double peakOf(const Stereo& s) {
     double peak = 1e-9;
     for (std::size_t i = 0; i < s.frames(); ++i) {
         peak = std::max({peak, std::abs(s.left[i]), std::abs(s.right[i])});
@@ -53,8 +50,7 @@ double peakOf(const Stereo& s)
 
 }  // namespace
 
-std::vector<std::int16_t> mixdown(const std::vector<Event>& events, std::size_t frames)
-{
+std::vector<std::int16_t> mixdown(const std::vector<Event>& events, std::size_t frames) {
     Stereo dry(frames);
     Stereo send(frames);
     for (const Event& e : events) {

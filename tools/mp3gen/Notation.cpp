@@ -8,8 +8,7 @@ namespace {
 
 constexpr int kEighthsPerBar = 2 * kBeatsPerBar;
 
-std::vector<std::string> split(const std::string& s, char separator)
-{
+std::vector<std::string> split(const std::string& s, char separator) {
     std::vector<std::string> parts;
     std::stringstream in(s);
     std::string part;
@@ -21,8 +20,7 @@ std::vector<std::string> split(const std::string& s, char separator)
 
 }  // namespace
 
-std::vector<Note> parseLine(const std::string& text)
-{
+std::vector<Note> parseLine(const std::string& text) {
     std::vector<Note> notes;
     std::istringstream in(text);
     std::string token;
@@ -57,8 +55,7 @@ std::vector<Note> parseLine(const std::string& text)
     return notes;
 }
 
-std::vector<ChordSpan> parseChords(const std::string& text)
-{
+std::vector<ChordSpan> parseChords(const std::string& text) {
     std::vector<ChordSpan> spans;
     std::istringstream in(text);
     std::string token;

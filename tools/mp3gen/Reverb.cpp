@@ -14,8 +14,7 @@ class Comb {
 public:
     Comb(std::size_t length, double feedback, double damping)
         : buffer_(length, 0.0), feedback_(feedback), damping_(damping) {}
-    double operator()(double x)
-    {
+    double operator()(double x) {
         const double y = buffer_[pos_];
         stored_ = y * (1.0 - damping_) + stored_ * damping_;
         buffer_[pos_] = x + stored_ * feedback_;
@@ -33,8 +32,7 @@ private:
 class AllPass {
 public:
     explicit AllPass(std::size_t length) : buffer_(length, 0.0) {}
-    double operator()(double x)
-    {
+    double operator()(double x) {
         const double delayed = buffer_[pos_];
         buffer_[pos_] = x + delayed * 0.5;
         pos_ = (pos_ + 1) % buffer_.size();
@@ -46,8 +44,7 @@ private:
     std::size_t pos_ = 0;
 };
 
-std::vector<double> side(const Stereo& in, std::size_t spread, double roomSize, double damping)
-{
+std::vector<double> side(const Stereo& in, std::size_t spread, double roomSize, double damping) {
     std::vector<Comb> combs;
     for (std::size_t n : kCombs) {
         combs.emplace_back(n + spread, roomSize, damping);
@@ -73,8 +70,7 @@ std::vector<double> side(const Stereo& in, std::size_t spread, double roomSize, 
 
 }  // namespace
 
-Stereo reverberate(const Stereo& in, double roomSize, double damping)
-{
+Stereo reverberate(const Stereo& in, double roomSize, double damping) {
     Stereo out;
     out.left = side(in, 0, roomSize, damping);
     out.right = side(in, kSpread, roomSize, damping);

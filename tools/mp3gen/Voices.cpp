@@ -6,22 +6,15 @@
 namespace mp3gen {
 namespace {
 
-std::size_t framesFor(double seconds)
-{
-    return static_cast<std::size_t>(seconds * kRate);
-}
+std::size_t framesFor(double seconds) { return static_cast<std::size_t>(seconds * kRate); }
 
-double at(std::size_t i)
-{
-    return static_cast<double>(i) / kRate;
-}
+double at(std::size_t i) { return static_cast<double>(i) / kRate; }
 
 // A sine that turns by a fixed angle each sample (a rotating phasor).
 class Phasor {
 public:
     explicit Phasor(double hz) : stepCos_(std::cos(kTwoPi * hz / kRate)), stepSin_(std::sin(kTwoPi * hz / kRate)) {}
-    double next()
-    {
+    double next() {
         const double c = c_ * stepCos_ - s_ * stepSin_;
         s_ = s_ * stepCos_ + c_ * stepSin_;
         c_ = c;
@@ -38,8 +31,7 @@ struct Partial {
 };
 
 // Decaying partials, damped after `held` seconds with `damp` (0 = ring on).
-std::vector<double> struck(double hz, const std::vector<Partial>& partials, double seconds, double held, double damp)
-{
+std::vector<double> struck(double hz, const std::vector<Partial>& partials, double seconds, double held, double damp) {
     std::vector<double> x(framesFor(seconds), 0.0);
     for (const Partial& p : partials) {
         if (hz * p.ratio > 0.45 * kRate) {
@@ -64,8 +56,7 @@ std::vector<double> struck(double hz, const std::vector<Partial>& partials, doub
     return x;
 }
 
-Stereo place(const std::vector<double>& mono, double gain, double pan)
-{
+Stereo place(const std::vector<double>& mono, double gain, double pan) {
     const PanGains g = panGains(pan);
     Stereo out(mono.size());
     for (std::size_t i = 0; i < mono.size(); ++i) {
@@ -77,20 +68,20 @@ Stereo place(const std::vector<double>& mono, double gain, double pan)
 
 // A music-box bell: mostly the fundamental and its octave, with a bright
 // strike that grows with the velocity. Dampers fall when the key lifts.
-Stereo celesta(const Event& e)
-{
+Stereo celesta(const Event& e) {
     const double hz = midiHz(e.midi);
     const double ring = std::clamp(1.6 * std::sqrt(523.0 / hz), 0.5, 2.5);
     const auto x = struck(hz,
-                          {{1.0, 1.0, ring}, {2.0, 0.25 + 0.2 * e.velocity, ring * 0.35}, {3.0, 0.07, ring * 0.18},
+                          {{1.0, 1.0, ring},
+                           {2.0, 0.25 + 0.2 * e.velocity, ring * 0.35},
+                           {3.0, 0.07, ring * 0.18},
                            {4.16, 0.1 * e.velocity, 0.02}},
                           e.length + 1.0, e.length, 0.18);
     return place(x, 0.3 * e.velocity, e.pan);
 }
 
 // Metal bars: the inharmonic modes of a free bar, ringing long.
-Stereo glockenspiel(const Event& e)
-{
+Stereo glockenspiel(const Event& e) {
     const auto x = struck(midiHz(e.midi), {{1.0, 1.0, 1.5}, {2.76, 0.3, 0.35}, {5.40, 0.12, 0.12}, {8.93, 0.05, 0.05}},
                           2.5, 2.5, 0.0);
     return place(x, 0.22 * e.velocity, e.pan);
@@ -101,11 +92,10 @@ Stereo glockenspiel(const Event& e)
 class Envelope {
 public:
     Envelope(double length, double attack, double release)
-        : held_(static_cast<std::size_t>(length * kRate)), attack_(attack * kRate), fall_(std::exp(-1.0 / (release * kRate)))
-    {
-    }
-    double next()
-    {
+        : held_(static_cast<std::size_t>(length * kRate)),
+          attack_(attack * kRate),
+          fall_(std::exp(-1.0 / (release * kRate))) {}
+    double next() {
         if (i_ < held_) {
             const double r = std::min(1.0, static_cast<double>(i_++) / attack_);
             level_ = r * r * (3.0 - 2.0 * r);
@@ -131,8 +121,7 @@ struct Bow {
 // A string section: three detuned band-limited saws, each its own player
 // placed across the stereo field, through a gentle low-pass, with a
 // vibrato that comes in after the attack.
-Stereo strings(const Event& e, const Bow& bow)
-{
+Stereo strings(const Event& e, const Bow& bow) {
     const double hz = midiHz(e.midi);
     Stereo out(framesFor(e.length + 4.0 * bow.release));
     Rng rng(e.seed);
@@ -155,8 +144,7 @@ Stereo strings(const Event& e, const Bow& bow)
 }
 
 // A flute: a near-sine with a little breath, and a vibrato that blooms.
-Stereo flute(const Event& e)
-{
+Stereo flute(const Event& e) {
     const double hz = midiHz(e.midi);
     std::vector<double> x(framesFor(e.length + 0.5), 0.0);
     Rng rng(e.seed);
@@ -175,8 +163,7 @@ Stereo flute(const Event& e)
 
 // A plucked upright bass: harmonics that die away faster the higher they
 // are, a soft finger thump, dampened when the note ends.
-Stereo bass(const Event& e)
-{
+Stereo bass(const Event& e) {
     std::vector<Partial> partials;
     for (int n = 1; n <= 8; ++n) {
         partials.push_back({static_cast<double>(n), std::pow(n, -1.3), 1.1 / std::pow(n, 0.9)});
@@ -192,8 +179,7 @@ Stereo bass(const Event& e)
 
 // A strap of small bells, shaken: each bell struck a few milliseconds
 // after the other, over a hiss of high noise.
-Stereo sleighBells(const Event& e)
-{
+Stereo sleighBells(const Event& e) {
     std::vector<double> x(framesFor(0.5), 0.0);
     Rng rng(e.seed);
     for (int bell = 0; bell < 8; ++bell) {
@@ -212,8 +198,7 @@ Stereo sleighBells(const Event& e)
 }
 
 // A soft felt kick: a low sine falling in pitch.
-Stereo kick(const Event& e)
-{
+Stereo kick(const Event& e) {
     std::vector<double> x(framesFor(0.45), 0.0);
     double phase = 0.0;
     for (std::size_t i = 0; i < x.size(); ++i) {
@@ -224,43 +209,59 @@ Stereo kick(const Event& e)
     return place(x, 0.5 * e.velocity, e.pan);
 }
 
-Stereo triangle(const Event& e)
-{
-    const auto x = struck(1250.0, {{1.0, 0.5, 1.6}, {2.13, 0.7, 1.3}, {3.31, 0.6, 1.0}, {4.62, 0.4, 0.8}, {6.0, 0.3, 0.6}},
-                          2.2, 2.2, 0.0);
+Stereo triangle(const Event& e) {
+    const auto x =
+        struck(1250.0, {{1.0, 0.5, 1.6}, {2.13, 0.7, 1.3}, {3.31, 0.6, 1.0}, {4.62, 0.4, 0.8}, {6.0, 0.3, 0.6}}, 2.2,
+               2.2, 0.0);
     return place(x, 0.05 * e.velocity, e.pan);
 }
 
 }  // namespace
 
-Stereo renderVoice(const Event& e)
-{
+Stereo renderVoice(const Event& e) {
     switch (e.voice) {
-    case Voice::Celesta: return celesta(e);
-    case Voice::Glockenspiel: return glockenspiel(e);
-    case Voice::StringPad: return strings(e, {0.45, 0.5, 1800.0, 0.05, {-7.0, 0.0, 6.0}, {-0.6, 0.0, 0.6}});
-    case Voice::StringLead: return strings(e, {0.09, 0.3, 3600.0, 0.16, {-5.0, 0.0, 4.0}, {-0.25, 0.0, 0.25}});
-    case Voice::Flute: return flute(e);
-    case Voice::Bass: return bass(e);
-    case Voice::SleighBells: return sleighBells(e);
-    case Voice::Kick: return kick(e);
-    case Voice::Triangle: return triangle(e);
+    case Voice::Celesta:
+        return celesta(e);
+    case Voice::Glockenspiel:
+        return glockenspiel(e);
+    case Voice::StringPad:
+        return strings(e, {0.45, 0.5, 1800.0, 0.05, {-7.0, 0.0, 6.0}, {-0.6, 0.0, 0.6}});
+    case Voice::StringLead:
+        return strings(e, {0.09, 0.3, 3600.0, 0.16, {-5.0, 0.0, 4.0}, {-0.25, 0.0, 0.25}});
+    case Voice::Flute:
+        return flute(e);
+    case Voice::Bass:
+        return bass(e);
+    case Voice::SleighBells:
+        return sleighBells(e);
+    case Voice::Kick:
+        return kick(e);
+    case Voice::Triangle:
+        return triangle(e);
     }
     return Stereo{};
 }
 
-double reverbSend(Voice v)
-{
+double reverbSend(Voice v) {
     switch (v) {
-    case Voice::Celesta: return 0.35;
-    case Voice::Glockenspiel: return 0.45;
-    case Voice::StringPad: return 0.45;
-    case Voice::StringLead: return 0.3;
-    case Voice::Flute: return 0.3;
-    case Voice::Bass: return 0.06;
-    case Voice::SleighBells: return 0.25;
-    case Voice::Kick: return 0.04;
-    case Voice::Triangle: return 0.4;
+    case Voice::Celesta:
+        return 0.35;
+    case Voice::Glockenspiel:
+        return 0.45;
+    case Voice::StringPad:
+        return 0.45;
+    case Voice::StringLead:
+        return 0.3;
+    case Voice::Flute:
+        return 0.3;
+    case Voice::Bass:
+        return 0.06;
+    case Voice::SleighBells:
+        return 0.25;
+    case Voice::Kick:
+        return 0.04;
+    case Voice::Triangle:
+        return 0.4;
     }
     return 0.0;
 }

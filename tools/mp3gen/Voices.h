@@ -26,7 +26,7 @@ struct Event {
     double length = 0.0;  // seconds the key is held
     int midi = 60;
     double velocity = 1.0;
-    double pan = 0.0;     // -1 left .. 1 right
+    double pan = 0.0;  // -1 left .. 1 right
     std::uint32_t seed = 1;
 };
 

@@ -6,22 +6,17 @@
 namespace mp3gen {
 namespace {
 
-void put(std::vector<char>& b, std::uint32_t v, int bytes)
-{
+void put(std::vector<char>& b, std::uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) {
         b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
     }
 }
 
-void tag(std::vector<char>& b, const char* four)
-{
-    b.insert(b.end(), four, four + 4);
-}
+void tag(std::vector<char>& b, const char* four) { b.insert(b.end(), four, four + 4); }
 
 }  // namespace
 
-void writeWav(const std::string& path, const std::vector<std::int16_t>& interleaved)
-{
+void writeWav(const std::string& path, const std::vector<std::int16_t>& interleaved) {
     constexpr std::uint32_t kRate = 44100;
     constexpr std::uint32_t kBlock = 4;  // two channels of two bytes
     const auto dataBytes = static_cast<std::uint32_t>(interleaved.size() * 2);

@@ -19,8 +19,7 @@ constexpr std::size_t kFrames = 5083000;
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: mp3gen <output.mp3>\n");
         return 2;

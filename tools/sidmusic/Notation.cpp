@@ -6,8 +6,7 @@
 
 namespace sidmusic {
 
-std::optional<int> parseNoteName(const std::string& word)
-{
+std::optional<int> parseNoteName(const std::string& word) {
     static const int kSemitone[7] = {9, 11, 0, 2, 4, 5, 7};  // a b c d e f g
     if (word.size() < 2 || word[0] < 'a' || word[0] > 'g') {
         return std::nullopt;
@@ -24,8 +23,7 @@ std::optional<int> parseNoteName(const std::string& word)
     return note + 12 * (word[pos] - '0');
 }
 
-static int parseInteger(const std::string& word, int base)
-{
+static int parseInteger(const std::string& word, int base) {
     std::size_t used = 0;
     int value = 0;
     try {
@@ -42,8 +40,7 @@ static int parseInteger(const std::string& word, int base)
 int parseDecimal(const std::string& word) { return parseInteger(word, 10); }
 int parseHex(const std::string& word) { return parseInteger(word, 16); }
 
-std::uint8_t parseHexByte(const std::string& word)
-{
+std::uint8_t parseHexByte(const std::string& word) {
     const int value = parseHex(word);
     if (value < 0 || value > 0xff) {
         throw std::runtime_error("not a byte: '" + word + "'");
@@ -51,8 +48,7 @@ std::uint8_t parseHexByte(const std::string& word)
     return static_cast<std::uint8_t>(value);
 }
 
-int parseFilterMode(const std::string& word)
-{
+int parseFilterMode(const std::string& word) {
     static const std::map<std::string, int> kModes = {{"lp", 1}, {"bp", 2}, {"hp", 4}, {"notch", 5}};
     auto found = kModes.find(word);
     if (found == kModes.end()) {
@@ -61,11 +57,10 @@ int parseFilterMode(const std::string& word)
     return found->second;
 }
 
-std::uint8_t parseWaveform(const std::string& word)
-{
+std::uint8_t parseWaveform(const std::string& word) {
     static const std::map<std::string, std::uint8_t> kWaves = {
-        {"off", 0x00},      {"tri", 0x10},      {"saw", 0x20},      {"pulse", 0x40},
-        {"noise", 0x80},    {"sawtri", 0x30},   {"pulsetri", 0x50}, {"pulsesaw", 0x60},
+        {"off", 0x00},   {"tri", 0x10},    {"saw", 0x20},      {"pulse", 0x40},
+        {"noise", 0x80}, {"sawtri", 0x30}, {"pulsetri", 0x50}, {"pulsesaw", 0x60},
     };
     auto found = kWaves.find(word);
     if (found == kWaves.end()) {
@@ -74,15 +69,12 @@ std::uint8_t parseWaveform(const std::string& word)
     return found->second;
 }
 
-std::vector<int> parseChord(const std::string& word)
-{
+std::vector<int> parseChord(const std::string& word) {
     static const std::map<std::string, std::vector<int>> kChords = {
-        {"maj", {0, 4, 7}},      {"min", {0, 3, 7}},      {"7", {0, 4, 7, 10}},
-        {"m7", {0, 3, 7, 10}},   {"maj7", {0, 4, 7, 11}}, {"6", {0, 4, 7, 9}},
-        {"m6", {0, 3, 7, 9}},    {"sus4", {0, 5, 7}},     {"sus2", {0, 2, 7}},
-        {"dim", {0, 3, 6}},      {"aug", {0, 4, 8}},      {"add9", {0, 4, 7, 14}},
-        {"9", {0, 4, 10, 14}},   {"m9", {0, 3, 10, 14}},  {"5", {0, 7}},
-        {"oct", {0, 12}},
+        {"maj", {0, 4, 7}},      {"min", {0, 3, 7}},     {"7", {0, 4, 7, 10}}, {"m7", {0, 3, 7, 10}},
+        {"maj7", {0, 4, 7, 11}}, {"6", {0, 4, 7, 9}},    {"m6", {0, 3, 7, 9}}, {"sus4", {0, 5, 7}},
+        {"sus2", {0, 2, 7}},     {"dim", {0, 3, 6}},     {"aug", {0, 4, 8}},   {"add9", {0, 4, 7, 14}},
+        {"9", {0, 4, 10, 14}},   {"m9", {0, 3, 10, 14}}, {"5", {0, 7}},        {"oct", {0, 12}},
     };
     auto found = kChords.find(word);
     if (found != kChords.end()) {
@@ -98,8 +90,7 @@ std::vector<int> parseChord(const std::string& word)
     return offsets;
 }
 
-std::vector<std::string> split(const std::string& text, char separator)
-{
+std::vector<std::string> split(const std::string& text, char separator) {
     std::vector<std::string> parts;
     std::string current;
     for (char c : text) {

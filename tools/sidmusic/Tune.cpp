@@ -4,8 +4,7 @@
 
 namespace sidmusic {
 
-int Instrument::minOffset() const
-{
+int Instrument::minOffset() const {
     int low = 0;
     for (const WaveStep& step : program) {
         if (!step.absolute) {
@@ -15,8 +14,7 @@ int Instrument::minOffset() const
     return low;
 }
 
-int Instrument::maxOffset() const
-{
+int Instrument::maxOffset() const {
     int high = 0;
     for (const WaveStep& step : program) {
         if (!step.absolute) {
@@ -26,8 +24,7 @@ int Instrument::maxOffset() const
     return high;
 }
 
-int Pattern::rows() const
-{
+int Pattern::rows() const {
     int total = 0;
     for (const Event& event : events) {
         total += event.rows;
@@ -35,8 +32,7 @@ int Pattern::rows() const
     return total;
 }
 
-int Tune::songRows() const
-{
+int Tune::songRows() const {
     int total = 0;
     for (const Placement& placement : voices[0]) {
         total += patterns[placement.pattern].rows();
@@ -44,8 +40,7 @@ int Tune::songRows() const
     return total;
 }
 
-double Tune::songSeconds() const
-{
+double Tune::songSeconds() const {
     long frames = 0;
     const int rows = songRows();
     for (int row = 0; row < rows; ++row) {

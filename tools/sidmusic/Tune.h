@@ -23,12 +23,12 @@ struct Instrument {
     int index = 0;
     std::uint8_t ad = 0x09, sr = 0x00;
     std::vector<WaveStep> program{WaveStep{}};
-    int loop = -1;                       // step the program repeats from; -1 = last
+    int loop = -1;  // step the program repeats from; -1 = last
     int pulseWidth = 0x800, pulseSpeed = 0, pulseMin = 0x02, pulseMax = 0x0e;
     int vibDelay = 0, vibSpeed = 0, vibDepth = 0;
     int glide = 0, bend = 0, arpSpeed = 1;
     int filterCut = 0, filterEnd = 0, filterStep = 0, filterRes = 0, filterMode = 1;
-    int drumNote = 48;                   // note played by %name
+    int drumNote = 48;  // note played by %name
 
     int minOffset() const;
     int maxOffset() const;
@@ -39,8 +39,8 @@ struct Event {
     enum class Kind { Note, Rest, Hold } kind = Kind::Rest;
     int note = 0;
     int rows = 1;
-    int instrument = -1;                 // for notes
-    int chord = 0;                       // index into Tune::chords, 0 = none
+    int instrument = -1;  // for notes
+    int chord = 0;        // index into Tune::chords, 0 = none
     bool legato = false;
 };
 
@@ -65,9 +65,9 @@ struct Tune {
     std::map<std::string, int> instrumentByName;
     std::vector<Pattern> patterns;
     std::map<std::string, int> patternByName;
-    std::vector<std::vector<int>> chords{{0}};   // offsets; entry 0 = no chord
+    std::vector<std::vector<int>> chords{{0}};  // offsets; entry 0 = no chord
     std::vector<Placement> voices[3];
-    std::size_t loopIndex[3] = {0, 0, 0};       // placement the song wraps to
+    std::size_t loopIndex[3] = {0, 0, 0};  // placement the song wraps to
 
     int songRows() const;
     double songSeconds() const;

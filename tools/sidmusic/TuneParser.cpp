@@ -10,8 +10,7 @@
 namespace sidmusic {
 namespace {
 
-std::vector<std::string> words(const std::string& line)
-{
+std::vector<std::string> words(const std::string& line) {
     std::istringstream in(line);
     std::vector<std::string> result;
     for (std::string word; in >> word;) {
@@ -20,8 +19,7 @@ std::vector<std::string> words(const std::string& line)
     return result;
 }
 
-std::string quoted(const std::string& line)
-{
+std::string quoted(const std::string& line) {
     const auto first = line.find('"');
     const auto last = line.rfind('"');
     if (first == std::string::npos || last == first) {
@@ -37,8 +35,7 @@ struct Reference {
 };
 
 // Splits "name+3" / "name-2*4" into name, transpose and repeat count.
-Reference parseReference(std::string word)
-{
+Reference parseReference(std::string word) {
     Reference ref;
     if (auto star = word.find('*'); star != std::string::npos) {
         ref.repeat = parseDecimal(word.substr(star + 1));
@@ -57,16 +54,14 @@ Reference parseReference(std::string word)
 
 class Parser {
 public:
-    explicit Parser(const std::string& text)
-    {
+    explicit Parser(const std::string& text) {
         std::istringstream in(text);
         for (std::string line; std::getline(in, line);) {
             lines_.push_back(line.substr(0, line.find(';')));
         }
     }
 
-    Tune run()
-    {
+    Tune run() {
         while (next()) {
             try {
                 topLevel(words(lines_[line_]));
@@ -81,8 +76,7 @@ public:
     }
 
 private:
-    bool next()
-    {
+    bool next() {
         while (++line_ < lines_.size()) {
             if (!words(lines_[line_]).empty()) {
                 return true;
@@ -91,8 +85,7 @@ private:
         return false;
     }
 
-    void topLevel(const std::vector<std::string>& w)
-    {
+    void topLevel(const std::vector<std::string>& w) {
         if (w[0] == "title") {
             tune_.title = quoted(lines_[line_]);
         } else if (w[0] == "author") {
@@ -114,8 +107,7 @@ private:
         }
     }
 
-    void groove(const std::vector<std::string>& w)
-    {
+    void groove(const std::vector<std::string>& w) {
         tune_.groove.clear();
         for (std::size_t i = 1; i < w.size(); ++i) {
             const int frames = parseDecimal(w[i]);
@@ -129,8 +121,7 @@ private:
         }
     }
 
-    void instrument(const std::vector<std::string>& w)
-    {
+    void instrument(const std::vector<std::string>& w) {
         if (tune_.instrumentByName.count(w[1])) {
             throw std::runtime_error("instrument '" + w[1] + "' defined twice");
         }
@@ -148,15 +139,13 @@ private:
         tune_.instruments.push_back(ins);
     }
 
-    static void expectCount(const std::vector<std::string>& v, std::size_t n, const std::string& key)
-    {
+    static void expectCount(const std::vector<std::string>& v, std::size_t n, const std::string& key) {
         if (v.size() != n) {
             throw std::runtime_error(key + " takes " + std::to_string(n) + " value(s)");
         }
     }
 
-    static void instrumentKey(Instrument& ins, const std::string& key, const std::vector<std::string>& v)
-    {
+    static void instrumentKey(Instrument& ins, const std::string& key, const std::vector<std::string>& v) {
         if (key == "prog") {
             ins.program.clear();
             for (const std::string& step : v) {
@@ -193,8 +182,7 @@ private:
         scalarKey(ins, key, v[0]);
     }
 
-    static void scalarKey(Instrument& ins, const std::string& key, const std::string& value)
-    {
+    static void scalarKey(Instrument& ins, const std::string& key, const std::string& value) {
         if (key == "ad") {
             ins.ad = parseHexByte(value);
         } else if (key == "sr") {
@@ -218,8 +206,7 @@ private:
         }
     }
 
-    static int note(const std::string& word)
-    {
+    static int note(const std::string& word) {
         auto n = parseNoteName(word);
         if (!n || *n < 0 || *n > 95) {
             throw std::runtime_error("bad note '" + word + "'");
@@ -228,8 +215,7 @@ private:
     }
 
     // "pulse" (relative 0), "saw:+7", "noise:c7" (absolute).
-    static WaveStep waveStep(const std::string& text)
-    {
+    static WaveStep waveStep(const std::string& text) {
         const auto parts = split(text, ':');
         if (parts.empty() || parts.size() > 2 || (parts.size() == 2 && parts[1].empty())) {
             throw std::runtime_error("bad wave step '" + text + "'");
@@ -261,8 +247,7 @@ class PatternReader {
 public:
     PatternReader(Tune& tune, Pattern& pattern) : tune_(tune), pattern_(pattern) {}
 
-    void word(const std::string& w)
-    {
+    void word(const std::string& w) {
         if (w == "|") {
             barLine();
         } else if (w[0] == '/') {
@@ -278,11 +263,10 @@ public:
         }
     }
 
-    void finish()
-    {
+    void finish() {
         if (barFill_ != 0 && barFill_ != tune_.barRows) {
-            throw std::runtime_error("pattern '" + pattern_.name + "' ends inside a bar (" +
-                                     std::to_string(barFill_) + " rows)");
+            throw std::runtime_error("pattern '" + pattern_.name + "' ends inside a bar (" + std::to_string(barFill_) +
+                                     " rows)");
         }
         if (pattern_.events.empty()) {
             throw std::runtime_error("empty pattern '" + pattern_.name + "'");
@@ -290,8 +274,7 @@ public:
     }
 
 private:
-    static int positive(const std::string& text)
-    {
+    static int positive(const std::string& text) {
         const int value = parseDecimal(text);
         if (value < 1) {
             throw std::runtime_error("a length is at least 1 row");
@@ -299,17 +282,14 @@ private:
         return value;
     }
 
-    void barLine()
-    {
+    void barLine() {
         if (barFill_ != tune_.barRows) {
-            throw std::runtime_error("bar of " + std::to_string(barFill_) + " rows in pattern '" +
-                                     pattern_.name + "'");
+            throw std::runtime_error("bar of " + std::to_string(barFill_) + " rows in pattern '" + pattern_.name + "'");
         }
         barFill_ = 0;
     }
 
-    int instrumentIndex(const std::string& name) const
-    {
+    int instrumentIndex(const std::string& name) const {
         auto found = tune_.instrumentByName.find(name);
         if (found == tune_.instrumentByName.end()) {
             throw std::runtime_error("unknown instrument '" + name + "'");
@@ -317,8 +297,7 @@ private:
         return found->second;
     }
 
-    void chord(const std::string& w)
-    {
+    void chord(const std::string& w) {
         if (w.back() != ']') {
             throw std::runtime_error("bad chord '" + w + "'");
         }
@@ -336,8 +315,7 @@ private:
     }
 
     // "c4", "~d4:3", "r", "-:8".
-    void event(const std::string& w)
-    {
+    void event(const std::string& w) {
         Event e;
         std::string body = w;
         if (auto colon = body.find(':'); colon != std::string::npos) {
@@ -367,8 +345,7 @@ private:
         add(e);
     }
 
-    void drum(const std::string& w)
-    {
+    void drum(const std::string& w) {
         Event e;
         const auto colon = w.find(':');
         e.kind = Event::Kind::Note;
@@ -378,8 +355,7 @@ private:
         add(e);
     }
 
-    void add(const Event& e)
-    {
+    void add(const Event& e) {
         barFill_ += e.rows;
         if (barFill_ > tune_.barRows) {
             throw std::runtime_error("event crosses a bar line in pattern '" + pattern_.name + "'");
@@ -395,8 +371,7 @@ private:
     int barFill_ = 0;
 };
 
-void Parser::pattern(const std::string& name)
-{
+void Parser::pattern(const std::string& name) {
     if (tune_.patternByName.count(name)) {
         throw std::runtime_error("pattern '" + name + "' defined twice");
     }
@@ -421,8 +396,7 @@ void Parser::pattern(const std::string& name)
     tune_.patterns.push_back(pattern);
 }
 
-void Parser::song()
-{
+void Parser::song() {
     for (;;) {
         if (!next()) {
             throw std::runtime_error("song has no end");
@@ -445,8 +419,7 @@ void Parser::song()
 
 // "a, b+2 | c*2 | d": appends each voice's patterns; all three must last
 // equally long so that the voices stay in step.
-void Parser::seqRow(const std::string& text)
-{
+void Parser::seqRow(const std::string& text) {
     const auto columns = split(text, '|');
     if (columns.size() != 3) {
         throw std::runtime_error("seq needs three voices separated by |");
@@ -467,8 +440,7 @@ void Parser::seqRow(const std::string& text)
     }
 }
 
-int Parser::place(int voice, const Reference& ref)
-{
+int Parser::place(int voice, const Reference& ref) {
     auto found = tune_.patternByName.find(ref.name);
     if (found == tune_.patternByName.end()) {
         throw std::runtime_error("unknown pattern '" + ref.name + "'");
@@ -481,9 +453,6 @@ int Parser::place(int voice, const Reference& ref)
 
 }  // namespace
 
-Tune parseTune(const std::string& text)
-{
-    return Parser(text).run();
-}
+Tune parseTune(const std::string& text) { return Parser(text).run(); }
 
 }  // namespace sidmusic

@@ -10,8 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 4) {
         std::cerr << "usage: yb_sidtune <tune file> <player.a> <output.a>\n";
         return 2;
@@ -30,8 +29,7 @@ int main(int argc, char** argv)
         if (!out.flush()) {
             throw std::runtime_error("cannot write the output file");
         }
-        std::cout << tune.title << ": " << tune.songRows() << " rows, " << tune.songSeconds()
-                  << " s before it loops\n";
+        std::cout << tune.title << ": " << tune.songRows() << " rows, " << tune.songSeconds() << " s before it loops\n";
     } catch (const std::exception& error) {
         std::cerr << argv[1] << ": " << error.what() << '\n';
         return 1;

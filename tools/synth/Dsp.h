@@ -13,8 +13,7 @@ class Rng {
 public:
     explicit Rng(std::uint32_t seed) : state_(seed ? seed : 1) {}
     // Uniform in [-1, 1).
-    double next()
-    {
+    double next() {
         state_ ^= state_ << 13;
         state_ ^= state_ >> 17;
         state_ ^= state_ << 5;

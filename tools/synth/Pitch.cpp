@@ -5,24 +5,30 @@
 namespace synth {
 namespace {
 
-int pitchClass(char letter)
-{
+int pitchClass(char letter) {
     switch (letter) {
-    case 'C': return 0;
-    case 'D': return 2;
-    case 'E': return 4;
-    case 'F': return 5;
-    case 'G': return 7;
-    case 'A': return 9;
-    case 'B': return 11;
-    default: throw std::invalid_argument(std::string("bad note letter ") + letter);
+    case 'C':
+        return 0;
+    case 'D':
+        return 2;
+    case 'E':
+        return 4;
+    case 'F':
+        return 5;
+    case 'G':
+        return 7;
+    case 'A':
+        return 9;
+    case 'B':
+        return 11;
+    default:
+        throw std::invalid_argument(std::string("bad note letter ") + letter);
     }
 }
 
 // Reads the letter and an optional sharp or flat; returns the semitone
 // above the C of the same octave (-1 for Cb, 12 for B#) and advances `pos`.
-int readSemitone(const std::string& s, std::size_t& pos)
-{
+int readSemitone(const std::string& s, std::size_t& pos) {
     int semitone = pitchClass(s.at(pos++));
     if (pos < s.size() && (s[pos] == '#' || s[pos] == 'b')) {
         semitone += s[pos++] == '#' ? 1 : -1;
@@ -35,10 +41,9 @@ struct Quality {
     std::vector<int> intervals;
 };
 
-const std::vector<Quality>& qualities()
-{
+const std::vector<Quality>& qualities() {
     static const std::vector<Quality> table = {
-        {"", {0, 4, 7}},      {"m", {0, 3, 7}},       {"7", {0, 4, 7, 10}},
+        {"", {0, 4, 7}},       {"m", {0, 3, 7}},        {"7", {0, 4, 7, 10}},
         {"m7", {0, 3, 7, 10}}, {"maj7", {0, 4, 7, 11}}, {"dim", {0, 3, 6}},
     };
     return table;
@@ -46,8 +51,7 @@ const std::vector<Quality>& qualities()
 
 }  // namespace
 
-int parsePitch(const std::string& name)
-{
+int parsePitch(const std::string& name) {
     std::size_t pos = 0;
     const int semitone = readSemitone(name, pos);
     if (pos + 1 != name.size() || name[pos] < '0' || name[pos] > '8') {
@@ -56,8 +60,7 @@ int parsePitch(const std::string& name)
     return (name[pos] - '0' + 1) * 12 + semitone;
 }
 
-Chord parseChord(const std::string& name)
-{
+Chord parseChord(const std::string& name) {
     std::size_t pos = 0;
     Chord chord;
     chord.root = (readSemitone(name, pos) + 12) % 12;
@@ -71,8 +74,7 @@ Chord parseChord(const std::string& name)
     throw std::invalid_argument("bad chord " + name);
 }
 
-bool inChord(const Chord& chord, int midi)
-{
+bool inChord(const Chord& chord, int midi) {
     const int interval = ((midi - chord.root) % 12 + 12) % 12;
     for (int i : chord.intervals) {
         if (i == interval) {
@@ -82,8 +84,7 @@ bool inChord(const Chord& chord, int midi)
     return false;
 }
 
-int chordTone(const Chord& chord, int floor, int index)
-{
+int chordTone(const Chord& chord, int floor, int index) {
     for (int pitch = floor;; ++pitch) {
         if (inChord(chord, pitch) && index-- == 0) {
             return pitch;

@@ -19,16 +19,15 @@ struct Hit {
 };
 
 constexpr Hit kHits[] = {
-    {'K', kKick, 64},      {'k', kKick, 44},      {'X', kKickClave, 64}, {'C', kClave, 64},
-    {'S', kCongaSlap, 64}, {'s', kCongaSlap, 42}, {'O', kCongaOpen, 64}, {'o', kCongaOpen, 44},
-    {'L', kCongaLow, 64},  {'l', kCongaLow, 44},  {'H', kShaker, 64},    {'h', kShaker, 40},
-    {'B', kCowbell, 64},   {'b', kCowbell, 40},   {'T', kTimbale, 64},   {'t', kTimbale, 42},
-    {'R', kTimbale, 44},   {'Y', kBongo, 64},     {'y', kBongo, 42},     {'G', kGuiro, 64},
+    {'K', kKick, 64},        {'k', kKick, 44},        {'X', kKickClave, 64}, {'C', kClave, 64},
+    {'S', kCongaSlap, 64},   {'s', kCongaSlap, 42},   {'O', kCongaOpen, 64}, {'o', kCongaOpen, 44},
+    {'L', kCongaLow, 64},    {'l', kCongaLow, 44},    {'H', kShaker, 64},    {'h', kShaker, 40},
+    {'B', kCowbell, 64},     {'b', kCowbell, 40},     {'T', kTimbale, 64},   {'t', kTimbale, 42},
+    {'R', kTimbale, 44},     {'Y', kBongo, 64},       {'y', kBongo, 42},     {'G', kGuiro, 64},
     {'J', kSleighBells, 64}, {'j', kSleighBells, 42},
 };
 
-void put(Pattern& p, int row, Channel ch, Ins ins, int midi, int level)
-{
+void put(Pattern& p, int row, Channel ch, Ins ins, int midi, int level) {
     Cell& c = p.rows.at(static_cast<std::size_t>(row))[ch];
     c.note = xmNote(midi);
     c.instrument = ins;
@@ -41,11 +40,12 @@ struct Context {
     std::vector<Note> melody;
 
     const Chord& chord(int bar) const { return chords.at(static_cast<std::size_t>(bar)); }
-    char style(const std::string& letters, int bar) const { return bar < 0 ? '-' : letters.at(static_cast<std::size_t>(bar)); }
+    char style(const std::string& letters, int bar) const {
+        return bar < 0 ? '-' : letters.at(static_cast<std::size_t>(bar));
+    }
 };
 
-void writeMelody(Pattern& p, const Context& cx)
-{
+void writeMelody(Pattern& p, const Context& cx) {
     const Part& part = cx.section.melody;
     bool sounding = true;  // a note of the section before may still ring
     for (const Note& n : cx.melody) {
@@ -71,35 +71,33 @@ struct Step {
     int row, tone, level;
 };
 
-const std::vector<Step>& figure(char style, int bar)
-{
+const std::vector<Step>& figure(char style, int bar) {
     static const std::vector<Step> montunoA = {{2, 1, 48}, {4, 2, 52}, {8, 3, 50}, {10, 2, 44}, {14, 13, 60}};
     static const std::vector<Step> montunoB = {{2, 2, 48}, {6, 4, 52}, {8, 3, 46}, {12, 1, 48}, {14, 12, 60}};
-    static const std::vector<Step> bolero = {{0, 0, 50}, {2, 1, 40}, {4, 2, 46}, {6, 3, 40},
+    static const std::vector<Step> bolero = {{0, 0, 50}, {2, 1, 40},  {4, 2, 46},  {6, 3, 40},
                                              {8, 4, 48}, {10, 3, 40}, {12, 2, 44}, {14, 1, 40}};
-    static const std::vector<Step> guajeo = {{0, 3, 44}, {3, 2, 54}, {6, 4, 50}, {8, 3, 44},
+    static const std::vector<Step> guajeo = {{0, 3, 44},  {3, 2, 54},  {6, 4, 50},  {8, 3, 44},
                                              {10, 2, 52}, {12, 4, 48}, {14, 13, 58}};
     switch (style) {
-    case 'M': return bar % 2 == 0 ? montunoA : montunoB;
-    case 'B': return bolero;
-    case 'G': return guajeo;
-    default: throw std::invalid_argument(std::string("bad comping style ") + style);
+    case 'M':
+        return bar % 2 == 0 ? montunoA : montunoB;
+    case 'B':
+        return bolero;
+    case 'G':
+        return guajeo;
+    default:
+        throw std::invalid_argument(std::string("bad comping style ") + style);
     }
 }
 
-int compFloor(char style)
-{
+int compFloor(char style) {
     return style == 'G' ? 67 : style == 'B' ? 52 : 55;  // G4, E3, G3
 }
 
 // Root of `chord` in the bass register, E2..D#3.
-int bassRoot(const Chord& chord)
-{
-    return 40 + ((chord.root - 40) % 12 + 12) % 12;
-}
+int bassRoot(const Chord& chord) { return 40 + ((chord.root - 40) % 12 + 12) % 12; }
 
-void writeHitsAt(Pattern& p, const Context& cx, int bar, Channel ch, Ins ins, int midiFor)
-{
+void writeHitsAt(Pattern& p, const Context& cx, int bar, Channel ch, Ins ins, int midiFor) {
     for (const Note& n : cx.melody) {
         if (n.midi >= 0 && n.row / kRowsPerBar == bar) {
             put(p, n.row, ch, ins, midiFor, 56 + (n.accent ? 8 : 0));
@@ -107,8 +105,7 @@ void writeHitsAt(Pattern& p, const Context& cx, int bar, Channel ch, Ins ins, in
     }
 }
 
-void writeComp(Pattern& p, const Context& cx)
-{
+void writeComp(Pattern& p, const Context& cx) {
     const Ins ins = cx.section.compInstrument;
     for (int bar = 0; bar < kBars; ++bar) {
         const char style = cx.style(cx.section.comp, bar);
@@ -126,8 +123,7 @@ void writeComp(Pattern& p, const Context& cx)
     }
 }
 
-void writeBassBar(Pattern& p, const Context& cx, int bar, char style)
-{
+void writeBassBar(Pattern& p, const Context& cx, int bar, char style) {
     const int base = bar * kRowsPerBar;
     const int root = bassRoot(cx.chord(bar));
     const int fifth = root + 7 > 52 ? root - 5 : root + 7;
@@ -149,8 +145,7 @@ void writeBassBar(Pattern& p, const Context& cx, int bar, char style)
     }
 }
 
-void writeDrums(Pattern& p, const Section& s)
-{
+void writeDrums(Pattern& p, const Section& s) {
     if (s.drums.empty() || kPatternRows % s.drums.size() != 0 || (!s.fill.empty() && s.fill.size() != kRowsPerBar)) {
         throw std::invalid_argument("bad percussion line");
     }
@@ -178,14 +173,12 @@ void writeDrums(Pattern& p, const Section& s)
     }
 }
 
-Chord transposed(Chord c, int semitones)
-{
+Chord transposed(Chord c, int semitones) {
     c.root = ((c.root + semitones) % 12 + 12) % 12;
     return c;
 }
 
-Context makeContext(const Section& s, const Chord& next)
-{
+Context makeContext(const Section& s, const Chord& next) {
     Context cx{s, {}, parseVoice(s.melody.notes)};
     for (const Chord& c : parseChords(s.chords)) {
         cx.chords.push_back(transposed(c, s.transpose));
@@ -205,13 +198,9 @@ Context makeContext(const Section& s, const Chord& next)
 
 }  // namespace
 
-Chord firstChord(const Section& section)
-{
-    return transposed(parseChords(section.chords).at(0), section.transpose);
-}
+Chord firstChord(const Section& section) { return transposed(parseChords(section.chords).at(0), section.transpose); }
 
-Pattern arrange(const Section& section, const Chord& next)
-{
+Pattern arrange(const Section& section, const Chord& next) {
     const Context cx = makeContext(section, next);
     Pattern p;
     p.rows.resize(kPatternRows);

@@ -5,8 +5,7 @@
 
 namespace xmgen::dsp {
 
-void addPartials(std::vector<double>& out, double rate, double hz, const std::vector<Partial>& partials)
-{
+void addPartials(std::vector<double>& out, double rate, double hz, const std::vector<Partial>& partials) {
     for (const Partial& p : partials) {
         const double step = kTwoPi * hz * p.ratio / rate;
         if (hz * p.ratio >= rate * 0.45) {
@@ -21,8 +20,7 @@ void addPartials(std::vector<double>& out, double rate, double hz, const std::ve
     }
 }
 
-void shapeEnds(std::vector<double>& x, double rate, double attack, double release)
-{
+void shapeEnds(std::vector<double>& x, double rate, double attack, double release) {
     const std::size_t a = std::min(x.size(), static_cast<std::size_t>(attack * rate));
     const std::size_t r = std::min(x.size(), static_cast<std::size_t>(release * rate));
     for (std::size_t i = 0; i < a; ++i) {
@@ -33,8 +31,7 @@ void shapeEnds(std::vector<double>& x, double rate, double attack, double releas
     }
 }
 
-std::vector<std::int16_t> toPcm(const std::vector<double>& x, double peak)
-{
+std::vector<std::int16_t> toPcm(const std::vector<double>& x, double peak) {
     double top = 1e-12;
     for (double v : x) {
         top = std::max(top, std::abs(v));

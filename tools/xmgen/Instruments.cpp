@@ -35,13 +35,9 @@ const char* const kCredits[kInstrumentSlots - 18] = {
 };
 
 // Held until key-off, then a fall to silence over `release` ticks.
-Envelope release(std::uint16_t ticks)
-{
-    return Envelope{{{0, 64}, {ticks, 0}}, 0};
-}
+Envelope release(std::uint16_t ticks) { return Envelope{{{0, 64}, {ticks, 0}}, 0}; }
 
-Instrument pitched(Sample s, std::uint16_t releaseTicks)
-{
+Instrument pitched(Sample s, std::uint16_t releaseTicks) {
     Instrument ins;
     ins.name = s.name;
     ins.samples.push_back(std::move(s));
@@ -49,8 +45,7 @@ Instrument pitched(Sample s, std::uint16_t releaseTicks)
     return ins;
 }
 
-Instrument drum(Sample s)
-{
+Instrument drum(Sample s) {
     Instrument ins;
     ins.name = s.name;
     ins.samples.push_back(std::move(s));
@@ -59,14 +54,26 @@ Instrument drum(Sample s)
 
 }  // namespace
 
-std::vector<Instrument> makeInstruments()
-{
+std::vector<Instrument> makeInstruments() {
     std::vector<Instrument> list = {
-        pitched(nylonGuitar(), 10), pitched(steelDrum(), 12), pitched(brass(), 8),
-        pitched(marimba(), 8),      pitched(organ(), 6),      pitched(bass(), 5),
-        drum(kick()),      drum(kickAndClave()), drum(timbale()),   drum(shaker()),
-        drum(clave()),     drum(congaOpen()),    drum(congaSlap()), drum(congaLow()),
-        drum(cowbell()),   drum(bongo()),        drum(guiro()),     drum(sleighBells()),
+        pitched(nylonGuitar(), 10),
+        pitched(steelDrum(), 12),
+        pitched(brass(), 8),
+        pitched(marimba(), 8),
+        pitched(organ(), 6),
+        pitched(bass(), 5),
+        drum(kick()),
+        drum(kickAndClave()),
+        drum(timbale()),
+        drum(shaker()),
+        drum(clave()),
+        drum(congaOpen()),
+        drum(congaSlap()),
+        drum(congaLow()),
+        drum(cowbell()),
+        drum(bongo()),
+        drum(guiro()),
+        drum(sleighBells()),
     };
     Instrument& horns = list[kBrass - 1];
     horns.volumeEnvelope = Envelope{{{0, 64}, {12, 52}, {20, 0}}, 1};
@@ -83,8 +90,7 @@ std::vector<Instrument> makeInstruments()
     return list;
 }
 
-std::uint8_t volumeFor(Ins ins, int level)
-{
+std::uint8_t volumeFor(Ins ins, int level) {
     const int v = std::clamp(level, 0, 64) * kLoudness.at(ins - 1) / 64;
     return static_cast<std::uint8_t>(0x10 + v);
 }

@@ -5,8 +5,7 @@
 
 namespace xmgen {
 
-std::vector<Note> parseVoice(const std::string& text)
-{
+std::vector<Note> parseVoice(const std::string& text) {
     std::vector<Note> notes;
     std::istringstream in(text);
     std::string token;
@@ -15,7 +14,8 @@ std::vector<Note> parseVoice(const std::string& text)
     while (in >> token) {
         if (token == "|") {
             if (row - barStart != kRowsPerBar) {
-                throw std::invalid_argument("bar of " + std::to_string(row - barStart) + " rows near row " + std::to_string(row));
+                throw std::invalid_argument("bar of " + std::to_string(row - barStart) + " rows near row " +
+                                            std::to_string(row));
             }
             barStart = row;
             continue;
@@ -42,8 +42,7 @@ std::vector<Note> parseVoice(const std::string& text)
     return notes;
 }
 
-std::vector<Chord> parseChords(const std::string& text)
-{
+std::vector<Chord> parseChords(const std::string& text) {
     std::vector<Chord> chords;
     std::istringstream in(text);
     std::string token;
@@ -53,8 +52,7 @@ std::vector<Chord> parseChords(const std::string& text)
     return chords;
 }
 
-std::uint8_t xmNote(int midi)
-{
+std::uint8_t xmNote(int midi) {
     const int note = midi - 11;
     if (note < 1 || note > 96) {
         throw std::out_of_range("pitch outside the XM range");

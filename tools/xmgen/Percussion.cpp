@@ -11,15 +11,9 @@ namespace {
 
 constexpr double kRate = 44100.0;
 
-std::vector<double> seconds(double s)
-{
-    return std::vector<double>(static_cast<std::size_t>(s * kRate), 0.0);
-}
+std::vector<double> seconds(double s) { return std::vector<double>(static_cast<std::size_t>(s * kRate), 0.0); }
 
-double at(std::size_t i)
-{
-    return static_cast<double>(i) / kRate;
-}
+double at(std::size_t i) { return static_cast<double>(i) / kRate; }
 
 // A drum head: a sine whose pitch falls from `hz * (1 + bend)` to `hz`
 // within `bendTime` seconds, decaying with `decay`.
@@ -33,8 +27,7 @@ struct Noise {
     std::uint32_t seed;
 };
 
-void addHead(std::vector<double>& x, const Head& h)
-{
+void addHead(std::vector<double>& x, const Head& h) {
     double phase = 0.0;
     for (std::size_t i = 0; i < x.size(); ++i) {
         const double t = at(i);
@@ -43,8 +36,7 @@ void addHead(std::vector<double>& x, const Head& h)
     }
 }
 
-void addNoise(std::vector<double>& x, const Noise& n)
-{
+void addNoise(std::vector<double>& x, const Noise& n) {
     dsp::Rng rng(n.seed);
     dsp::Biquad bp = dsp::Biquad::bandPass(n.hz, n.q, kRate);
     for (std::size_t i = 0; i < x.size(); ++i) {
@@ -55,8 +47,7 @@ void addNoise(std::vector<double>& x, const Noise& n)
 }
 
 // `length` seconds of the heads, in order, under a burst of noise.
-std::vector<double> drumSound(double length, std::initializer_list<Head> heads, const Noise& noise)
-{
+std::vector<double> drumSound(double length, std::initializer_list<Head> heads, const Noise& noise) {
     std::vector<double> x = seconds(length);
     for (const Head& h : heads) {
         addHead(x, h);
@@ -65,21 +56,18 @@ std::vector<double> drumSound(double length, std::initializer_list<Head> heads, 
     return x;
 }
 
-Sample finish(const std::string& name, std::vector<double> x, std::uint8_t panning)
-{
+Sample finish(const std::string& name, std::vector<double> x, std::uint8_t panning) {
     dsp::shapeEnds(x, kRate, 0.0005, std::min(0.03, at(x.size()) / 4));
     Sample s = makeDrum(name, x, kRate);
     s.panning = panning;
     return s;
 }
 
-std::vector<double> kickSound()
-{
+std::vector<double> kickSound() {
     return drumSound(0.35, {{50.0, 2.2, 0.03, 0.16, 1.0}}, {3500.0, 0.8, 0.0005, 0.004, 0.5, 0x41C4u});
 }
 
-std::vector<double> claveSound()
-{
+std::vector<double> claveSound() {
     std::vector<double> x = seconds(0.12);
     dsp::addPartials(x, kRate, 2480.0, {{1.0, 1.0, 0.028}, {2.72, 0.2, 0.01}});
     return x;
@@ -87,18 +75,11 @@ std::vector<double> claveSound()
 
 }  // namespace
 
-Sample kick()
-{
-    return finish("kick", kickSound(), 0x80);
-}
+Sample kick() { return finish("kick", kickSound(), 0x80); }
 
-Sample clave()
-{
-    return finish("clave", claveSound(), 0xB0);
-}
+Sample clave() { return finish("clave", claveSound(), 0xB0); }
 
-Sample kickAndClave()
-{
+Sample kickAndClave() {
     std::vector<double> x = kickSound();
     const std::vector<double> c = claveSound();
     for (std::size_t i = 0; i < c.size(); ++i) {
@@ -108,44 +89,38 @@ Sample kickAndClave()
 }
 
 // Timbale: a ringing metal shell under a crack of noise.
-Sample timbale()
-{
+Sample timbale() {
     std::vector<double> x = seconds(0.4);
     dsp::addPartials(x, kRate, 520.0, {{1.0, 0.7, 0.2}, {2.19, 0.4, 0.12}, {3.31, 0.25, 0.08}});
     addNoise(x, {2500.0, 0.7, 0.001, 0.035, 1.6, 0x7133u});
     return finish("timbale", x, 0x58);
 }
 
-Sample shaker()
-{
+Sample shaker() {
     const std::vector<double> x = drumSound(0.12, {}, {6500.0, 1.2, 0.012, 0.03, 1.0, 0x5A4Eu});
     return finish("shaker", x, 0xC8);
 }
 
-Sample congaOpen()
-{
+Sample congaOpen() {
     const std::vector<double> x = drumSound(0.45, {{330.0, 0.07, 0.02, 0.17, 1.0}, {505.0, 0.05, 0.02, 0.06, 0.25}},
                                             {1200.0, 1.0, 0.0005, 0.006, 0.4, 0xC0A6u});
     return finish("conga open", x, 0x60);
 }
 
-Sample congaSlap()
-{
-    const std::vector<double> x = drumSound(0.2, {{380.0, 0.1, 0.01, 0.04, 0.5}},
-                                            {2200.0, 1.1, 0.0005, 0.03, 2.0, 0x51A9u});
+Sample congaSlap() {
+    const std::vector<double> x =
+        drumSound(0.2, {{380.0, 0.1, 0.01, 0.04, 0.5}}, {2200.0, 1.1, 0.0005, 0.03, 2.0, 0x51A9u});
     return finish("conga slap", x, 0x60);
 }
 
-Sample congaLow()
-{
+Sample congaLow() {
     const std::vector<double> x = drumSound(0.5, {{220.0, 0.08, 0.025, 0.22, 1.0}, {340.0, 0.05, 0.02, 0.07, 0.2}},
                                             {900.0, 1.0, 0.0005, 0.006, 0.3, 0x70BAu});
     return finish("tumba (low conga)", x, 0x48);
 }
 
 // Two detuned square-ish tones, like a hand-held bell.
-Sample cowbell()
-{
+Sample cowbell() {
     std::vector<double> x = seconds(0.4);
     dsp::addPartials(x, kRate, 562.0, {{1.0, 1.0, 0.12}, {3.0, 0.25, 0.06}, {5.0, 0.1, 0.04}});
     dsp::addPartials(x, kRate, 845.0, {{1.0, 0.9, 0.09}, {3.0, 0.2, 0.05}, {5.0, 0.08, 0.03}});
@@ -156,16 +131,14 @@ Sample cowbell()
     return finish("cowbell", x, 0x70);
 }
 
-Sample bongo()
-{
-    const std::vector<double> x = drumSound(0.2, {{540.0, 0.06, 0.01, 0.07, 1.0}},
-                                            {3000.0, 1.0, 0.0005, 0.008, 0.5, 0xB0B0u});
+Sample bongo() {
+    const std::vector<double> x =
+        drumSound(0.2, {{540.0, 0.06, 0.01, 0.07, 1.0}}, {3000.0, 1.0, 0.0005, 0.008, 0.5, 0xB0B0u});
     return finish("bongo", x, 0xA0);
 }
 
 // A stick drawn over a gourd's ridges: a train of short noise clicks.
-Sample guiro()
-{
+Sample guiro() {
     std::vector<double> x = seconds(0.28);
     dsp::Rng rng(0x6E1Du);
     dsp::Biquad bp = dsp::Biquad::bandPass(3200.0, 2.0, kRate);
@@ -180,8 +153,7 @@ Sample guiro()
 
 // Several small bells, each with inharmonic partials, struck a few
 // milliseconds apart.
-Sample sleighBells()
-{
+Sample sleighBells() {
     std::vector<double> x = seconds(0.35);
     dsp::Rng rng(0x51E16u);
     for (int bell = 0; bell < 7; ++bell) {

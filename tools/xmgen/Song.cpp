@@ -65,13 +65,9 @@ const char* const kVerseChords = "G C D7 G Em A7 D7 G";
 const char* const kChorusChords = "C D Bm7 Em Am7 D7 G G";
 
 // Horns and organ hold their notes, so the long ones get vibrato.
-bool sustains(Ins lead)
-{
-    return lead == kBrass || lead == kOrgan;
-}
+bool sustains(Ins lead) { return lead == kBrass || lead == kOrgan; }
 
-Section intro()
-{
+Section intro() {
     Section s;
     s.chords = "G G G D7 G C D7 D7";
     s.melody = {kBrass,
@@ -86,8 +82,7 @@ Section intro()
     return s;
 }
 
-Section verse(const char* notes, const char* chords, Ins lead, const char* fill)
-{
+Section verse(const char* notes, const char* chords, Ins lead, const char* fill) {
     Section s;
     s.chords = chords;
     s.melody = {lead, notes, 58, sustains(lead)};
@@ -96,8 +91,7 @@ Section verse(const char* notes, const char* chords, Ins lead, const char* fill)
     return s;
 }
 
-Section chorus(const char* notes, Ins lead, int transpose)
-{
+Section chorus(const char* notes, Ins lead, int transpose) {
     Section s;
     s.chords = kChorusChords;
     s.melody = {lead, notes, 56, sustains(lead)};
@@ -107,8 +101,7 @@ Section chorus(const char* notes, Ins lead, int transpose)
     return s;
 }
 
-Section solo(Ins lead, Ins comp)
-{
+Section solo(Ins lead, Ins comp) {
     Section s;
     s.chords = "G C D7 C G C D7 D7";
     s.melody = {lead, kSolo, 58, false};
@@ -119,8 +112,7 @@ Section solo(Ins lead, Ins comp)
     return s;
 }
 
-Section bridge(Ins lead)
-{
+Section bridge(Ins lead) {
     Section s;
     s.chords = "Em B7 Em E7 Am D7 G D7";
     s.melody = {lead, kBridge, lead == kBrass ? 52 : 56, true};
@@ -131,8 +123,7 @@ Section bridge(Ins lead)
     return s;
 }
 
-Section mambo(Ins lead)
-{
+Section mambo(Ins lead) {
     Section s;
     s.chords = "G D7 G D7 C D7 G A7";
     s.melody = {lead, kMambo, 58, false};
@@ -143,8 +134,7 @@ Section mambo(Ins lead)
     return s;
 }
 
-Section coda()
-{
+Section coda() {
     Section s;
     s.chords = "A A A A C D7 C D7";
     s.melody = {kBrass,
@@ -158,8 +148,7 @@ Section coda()
     return s;
 }
 
-Section descarga()
-{
+Section descarga() {
     Section s;
     s.chords = "G C D7 C G C D7 D7";
     s.melody = {kSteelDrum, "", 0, false};
@@ -168,8 +157,7 @@ Section descarga()
     return s;
 }
 
-Section finale()
-{
+Section finale() {
     Section s;
     s.chords = "C D Am7 D7 G G G G";
     s.melody = {kBrass,
@@ -183,8 +171,7 @@ Section finale()
     return s;
 }
 
-std::vector<Section> sections()
-{
+std::vector<Section> sections() {
     return {
         intro(),
         verse(kVerseA, kVerseChords, kSteelDrum, kShortFill),
@@ -209,8 +196,7 @@ std::vector<Section> sections()
 
 }  // namespace
 
-Module composeFeliz()
-{
+Module composeFeliz() {
     constexpr int kSongLength = 10;
     const std::vector<Section> list = sections();
     Module m;

@@ -19,14 +19,12 @@ constexpr double kC5 = 2.0 * kMiddleC;
 constexpr double kC3 = kMiddleC / 2.0;
 constexpr int kCycle = 64;  // samples per cycle of the looped instruments
 
-std::vector<double> seconds(double s, double rate = kRate)
-{
+std::vector<double> seconds(double s, double rate = kRate) {
     return std::vector<double>(static_cast<std::size_t>(s * rate), 0.0);
 }
 
 // A short burst of low-passed noise: the felt of a mallet or a finger.
-void addThump(std::vector<double>& x, double rate, double hz, double length, double level, std::uint32_t seed)
-{
+void addThump(std::vector<double>& x, double rate, double hz, double length, double level, std::uint32_t seed) {
     dsp::Rng rng(seed);
     dsp::Biquad lp = dsp::Biquad::lowPass(hz, 0.7, rate);
     const std::size_t n = std::min(x.size(), static_cast<std::size_t>(length * rate));
@@ -46,8 +44,7 @@ struct Attack {
 
 // Static additive waveform with `kCycle` samples per cycle after `attack`.
 // Returns the loop start: the first whole cycle after the attack.
-std::uint32_t renderLooped(std::vector<double>& x, const std::vector<double>& levels, const Attack& attack)
-{
+std::uint32_t renderLooped(std::vector<double>& x, const std::vector<double>& levels, const Attack& attack) {
     const double rate = kC5 * kCycle;
     std::vector<double> phase(levels.size(), 0.0);
     for (std::size_t i = 0; i < x.size(); ++i) {
@@ -75,8 +72,7 @@ struct OneShot {
     std::uint8_t panning;
 };
 
-Sample oneShot(const std::string& name, std::vector<double> x, const OneShot& o)
-{
+Sample oneShot(const std::string& name, std::vector<double> x, const OneShot& o) {
     dsp::shapeEnds(x, o.rate, o.attack, o.release);
     Sample s = makeSample(name, x, o.rate, o.hz);
     s.panning = o.panning;
@@ -86,8 +82,7 @@ Sample oneShot(const std::string& name, std::vector<double> x, const OneShot& o)
 // Keeps the attack up to `loop` and `cycles` whole cycles after it, which
 // repeat for as long as the note is held.
 Sample looped(const std::string& name, std::vector<double> x, std::uint32_t loop, std::uint32_t cycles,
-              std::uint8_t panning)
-{
+              std::uint8_t panning) {
     x.resize(loop + cycles * kCycle);
     Sample s = makeSample(name, x, kC5 * kCycle, kC5);
     s.loopStart = loop;
@@ -100,8 +95,7 @@ Sample looped(const std::string& name, std::vector<double> x, std::uint32_t loop
 
 // Karplus-Strong: a delay line of one period, fed back through a two-point
 // average (half a sample of delay) that damps the upper harmonics first.
-Sample nylonGuitar()
-{
+Sample nylonGuitar() {
     const int period = static_cast<int>(kRate / kMiddleC - 0.5);
     const double hz = kRate / (period + 0.5);
     std::vector<double> line(static_cast<std::size_t>(period));
@@ -131,29 +125,34 @@ Sample nylonGuitar()
 }
 
 // Tuned partials 1, 2 and 3, each doubled a hair sharp for the shimmer.
-Sample steelDrum()
-{
+Sample steelDrum() {
     std::vector<double> x = seconds(1.0);
-    dsp::addPartials(x, kRate, kC5, {{1.0, 1.0, 0.85}, {1.0023, 0.3, 0.7}, {2.0, 0.5, 0.42}, {2.0041, 0.18, 0.35},
-                                     {3.0, 0.2, 0.2}, {4.01, 0.05, 0.1}, {5.03, 0.03, 0.05}});
+    dsp::addPartials(x, kRate, kC5,
+                     {{1.0, 1.0, 0.85},
+                      {1.0023, 0.3, 0.7},
+                      {2.0, 0.5, 0.42},
+                      {2.0041, 0.18, 0.35},
+                      {3.0, 0.2, 0.2},
+                      {4.01, 0.05, 0.1},
+                      {5.03, 0.03, 0.05}});
     addThump(x, kRate, 500.0, 0.008, 0.5, 0x57EE1u);
-    return oneShot("steel drum", std::move(x), {.rate = kRate, .hz = kC5, .attack = 0.0015, .release = 0.2, .panning = 0xA8});
+    return oneShot("steel drum", std::move(x),
+                   {.rate = kRate, .hz = kC5, .attack = 0.0015, .release = 0.2, .panning = 0xA8});
 }
 
 // A tuned bar: the fourth and tenth partials of a marimba bar, ringing out
 // far faster than the fundamental.
-Sample marimba()
-{
+Sample marimba() {
     std::vector<double> x = seconds(0.7);
     dsp::addPartials(x, kRate, kC5, {{1.0, 1.0, 0.4}, {3.93, 0.3, 0.06}, {9.2, 0.08, 0.018}});
     addThump(x, kRate, 1500.0, 0.003, 0.3, 0x3A41Bu);
-    return oneShot("marimba", std::move(x), {.rate = kRate, .hz = kC5, .attack = 0.001, .release = 0.15, .panning = 0xB8});
+    return oneShot("marimba", std::move(x),
+                   {.rate = kRate, .hz = kC5, .attack = 0.001, .release = 0.15, .panning = 0xB8});
 }
 
 // A horn section: bright harmonics with a formant near 1.2 kHz that open
 // up during the attack while the pitch scoops up from 30 cents flat.
-Sample brass()
-{
+Sample brass() {
     std::vector<double> levels;
     for (int n = 1; n <= 12; ++n) {
         const double octaves = std::log2(n * kC5 / 1200.0);
@@ -161,17 +160,15 @@ Sample brass()
     }
     std::vector<double> x(static_cast<std::size_t>(0.5 * kC5 * kCycle));
     const double length = 0.09;
-    const Attack attack{length, [length](double t) { return std::pow(2.0, -0.3 / 12.0 * (1.0 - t / length)); },
-                        [length](double t, int n) {
-                            return std::min(1.0, t / 0.012) * std::pow(t / length, 0.35 * (n - 1));
-                        }};
+    const Attack attack{
+        length, [length](double t) { return std::pow(2.0, -0.3 / 12.0 * (1.0 - t / length)); },
+        [length](double t, int n) { return std::min(1.0, t / 0.012) * std::pow(t / length, 0.35 * (n - 1)); }};
     const std::uint32_t loop = renderLooped(x, levels, attack);
     return looped("brass section", std::move(x), loop, 8, 0x98);
 }
 
 // Drawbar organ with a key click at the start.
-Sample organ()
-{
+Sample organ() {
     const std::vector<double> levels = {1.0, 0.75, 0.5, 0.38, 0.0, 0.22, 0.0, 0.16};
     std::vector<double> x(static_cast<std::size_t>(0.1 * kC5 * kCycle));
     const double length = 0.01;
@@ -183,8 +180,7 @@ Sample organ()
 
 // A plucked upright ("baby") bass: warm harmonics that die away faster
 // the higher they are, and the thump of the finger.
-Sample bass()
-{
+Sample bass() {
     constexpr double rate = kRate / 2;
     std::vector<double> x = seconds(1.5, rate);
     std::vector<Partial> list;
@@ -196,11 +192,11 @@ Sample bass()
     for (double& v : x) {
         v = std::tanh(1.3 * v);
     }
-    return oneShot("acoustic bass", std::move(x), {.rate = rate, .hz = kC3, .attack = 0.003, .release = 0.2, .panning = 0x80});
+    return oneShot("acoustic bass", std::move(x),
+                   {.rate = rate, .hz = kC3, .attack = 0.003, .release = 0.2, .panning = 0x80});
 }
 
-Sample makeSample(const std::string& name, const std::vector<double>& x, double rate, double hz)
-{
+Sample makeSample(const std::string& name, const std::vector<double>& x, double rate, double hz) {
     const double t = 12.0 * std::log2(kMiddleC * rate / (8363.0 * hz));
     int rel = static_cast<int>(std::lround(t));
     int fine = static_cast<int>(std::lround((t - rel) * 128.0));
@@ -216,8 +212,7 @@ Sample makeSample(const std::string& name, const std::vector<double>& x, double 
     return s;
 }
 
-Sample makeDrum(const std::string& name, const std::vector<double>& x, double rate)
-{
+Sample makeDrum(const std::string& name, const std::vector<double>& x, double rate) {
     return makeSample(name, x, rate, kMiddleC);
 }
 

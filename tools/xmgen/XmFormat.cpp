@@ -6,19 +6,24 @@
 namespace xmgen {
 namespace {
 
-constexpr std::uint32_t kHeaderSize = 276;       // counted from offset 60
-constexpr std::uint32_t kInstrumentHeader = 263; // with samples
-constexpr std::uint32_t kEmptyInstrument = 29;   // size, name, type, count
+constexpr std::uint32_t kHeaderSize = 276;        // counted from offset 60
+constexpr std::uint32_t kInstrumentHeader = 263;  // with samples
+constexpr std::uint32_t kEmptyInstrument = 29;    // size, name, type, count
 constexpr std::uint32_t kSampleHeader = 40;
 constexpr std::uint16_t kLinearFrequencies = 1;
 
 class Writer {
 public:
     void u8(std::uint8_t v) { bytes_.push_back(v); }
-    void u16(std::uint16_t v) { u8(v & 0xFF); u8(v >> 8); }
-    void u32(std::uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); }
-    void text(const std::string& s, std::size_t width)
-    {
+    void u16(std::uint16_t v) {
+        u8(v & 0xFF);
+        u8(v >> 8);
+    }
+    void u32(std::uint32_t v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    }
+    void text(const std::string& s, std::size_t width) {
         for (std::size_t i = 0; i < width; ++i) {
             u8(i < s.size() ? static_cast<std::uint8_t>(s[i]) : 0);
         }
@@ -31,8 +36,7 @@ private:
     std::vector<std::uint8_t> bytes_;
 };
 
-void writeHeader(Writer& w, const Module& m)
-{
+void writeHeader(Writer& w, const Module& m) {
     w.text("Extended Module: ", 17);
     w.text(m.name, 20);
     w.u8(0x1A);
@@ -54,8 +58,7 @@ void writeHeader(Writer& w, const Module& m)
 
 // Packs one cell: a flag byte 0x80 | present-fields, then those fields,
 // unless all five are present, where the plain five bytes are shorter.
-void packCell(Writer& w, const Cell& c)
-{
+void packCell(Writer& w, const Cell& c) {
     const std::uint8_t fields[5] = {c.note, c.instrument, c.volume, c.effect, c.param};
     std::uint8_t mask = 0;
     for (int i = 0; i < 5; ++i) {
@@ -77,8 +80,7 @@ void packCell(Writer& w, const Cell& c)
     }
 }
 
-void writePattern(Writer& w, const Pattern& p)
-{
+void writePattern(Writer& w, const Pattern& p) {
     Writer data;
     for (const Row& row : p.rows) {
         for (const Cell& cell : row) {
@@ -96,8 +98,7 @@ void writePattern(Writer& w, const Pattern& p)
     w.append(packed);
 }
 
-void writeEnvelope(Writer& w, const Envelope& e)
-{
+void writeEnvelope(Writer& w, const Envelope& e) {
     for (std::size_t i = 0; i < 12; ++i) {
         const auto point = i < e.points.size() ? e.points[i] : std::pair<std::uint16_t, std::uint16_t>{0, 0};
         w.u16(point.first);
@@ -105,8 +106,7 @@ void writeEnvelope(Writer& w, const Envelope& e)
     }
 }
 
-void writeSampleHeader(Writer& w, const Sample& s)
-{
+void writeSampleHeader(Writer& w, const Sample& s) {
     constexpr std::uint8_t kSixteenBit = 0x10;
     constexpr std::uint8_t kForwardLoop = 0x01;
     w.u32(static_cast<std::uint32_t>(s.pcm.size() * 2));
@@ -122,8 +122,7 @@ void writeSampleHeader(Writer& w, const Sample& s)
 }
 
 // Sample data is stored as the difference of each value to the one before.
-void writeSampleData(Writer& w, const Sample& s)
-{
+void writeSampleData(Writer& w, const Sample& s) {
     std::int16_t previous = 0;
     for (std::int16_t v : s.pcm) {
         w.u16(static_cast<std::uint16_t>(v - previous));
@@ -131,8 +130,7 @@ void writeSampleData(Writer& w, const Sample& s)
     }
 }
 
-void writeInstrumentBody(Writer& w, const Instrument& ins)
-{
+void writeInstrumentBody(Writer& w, const Instrument& ins) {
     constexpr std::uint8_t kEnvelopeOn = 1;
     constexpr std::uint8_t kSustainOn = 2;
     const Envelope& env = ins.volumeEnvelope;
@@ -160,8 +158,7 @@ void writeInstrumentBody(Writer& w, const Instrument& ins)
     w.zeros(22);
 }
 
-void writeInstrument(Writer& w, const Instrument& ins)
-{
+void writeInstrument(Writer& w, const Instrument& ins) {
     if (ins.samples.size() > 1 || ins.volumeEnvelope.points.size() > 12) {
         throw std::runtime_error("instrument out of range");
     }
@@ -183,8 +180,7 @@ void writeInstrument(Writer& w, const Instrument& ins)
 
 }  // namespace
 
-std::vector<std::uint8_t> serialise(const Module& module)
-{
+std::vector<std::uint8_t> serialise(const Module& module) {
     Writer w;
     writeHeader(w, module);
     for (const Pattern& p : module.patterns) {

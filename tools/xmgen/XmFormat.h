@@ -41,7 +41,7 @@ struct Sample {
     std::uint32_t loopStart = 0;    // in sample frames
     std::uint32_t loopLength = 0;   // 0 = no loop
     std::uint8_t volume = 64;
-    std::int8_t finetune = 0;       // 1/128 semitone
+    std::int8_t finetune = 0;  // 1/128 semitone
     std::int8_t relativeNote = 0;
     std::uint8_t panning = 128;
 };

@@ -7,8 +7,7 @@
 #include <exception>
 #include <fstream>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: xmgen <output.xm>\n");
         return 2;
