@@ -4,7 +4,7 @@
 set -eu
 
 PACKAGES="
-build-essential cmake pkg-config git
+build-essential cmake pkg-config git clang-format
 libsdl2-dev libsdl2-ttf-dev libx11-dev libxext-dev libpulse-dev
 libsidplay2-dev libresid-builder-dev libopenmpt-dev libmpg123-dev
 fonts-dejavu-core
