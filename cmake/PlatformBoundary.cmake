@@ -22,6 +22,8 @@ set(allowed
     bench/soak/XInput.cpp
     # reads the screen's pixels for the desktop tests, as a person looks
     tests/support/ScreenGrab.cpp
+    # sends requests about a gone window from a connection beside the program's
+    tests/support/GoneWindow.cpp
 )
 
 set(include "#[ \t]*include[ \t]*[<\"]")

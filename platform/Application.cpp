@@ -12,6 +12,7 @@
 #include "platform/Graphics.h"
 #include "platform/UiThread.h"
 #include "platform/private/SdlSurface.h"
+#include "platform/private/X11Desktop.h"
 
 namespace yb {
 namespace {
@@ -119,6 +120,7 @@ void TApplication::Initialize() {
     if (asked == nullptr || *asked == '\0') {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
     }
+    ForgiveLateWakes();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         throw Exception(std::string("Cannot open the display: ") + SDL_GetError());
     }
@@ -147,6 +149,12 @@ void TApplication::Run() {
     }
     while (ProcessMessages(-1)) {
     }
+    // A worker's hand-off wakes SDL's event wait with an X event sent to the
+    // window from the worker's thread: no wake may still be in SDL's hands
+    // when the window is destroyed. So the wakes stop, and the last one is
+    // out, before the window goes; the joins of teardown wait without them.
+    // (One that the server takes up late is let go: ForgiveLateWakes.)
+    ui::SetEventLoopWaker(nullptr);
     mainForm_.reset();
 }
 

@@ -22,6 +22,7 @@ struct Queue {
     unsigned wakes = 0;
     std::thread::id uiThread;
     void (*waker)() = nullptr;
+    unsigned waking = 0;  // workers inside `waker` right now
 };
 
 Queue& TheQueue() {
@@ -55,12 +56,17 @@ void RunOnUiThread(const std::function<void()>& call) {
         std::lock_guard<std::mutex> hold(q.lock);
         q.calls.push_back(&pending);
         waker = q.waker;
+        q.waking += waker != nullptr ? 1 : 0;
     }
     q.changed.notify_all();
     if (waker != nullptr) {
         waker();
     }
     std::unique_lock<std::mutex> hold(q.lock);
+    if (waker != nullptr) {
+        --q.waking;
+        q.changed.notify_all();
+    }
     q.changed.wait(hold, [&] { return pending.done; });
     if (pending.error) {
         std::rethrow_exception(pending.error);
@@ -115,8 +121,9 @@ void WakeUiWaiters() {
 
 void SetEventLoopWaker(void (*waker)()) {
     Queue& q = TheQueue();
-    std::lock_guard<std::mutex> hold(q.lock);
+    std::unique_lock<std::mutex> hold(q.lock);
     q.waker = waker;
+    q.changed.wait(hold, [&] { return q.waking == 0; });
 }
 
 }  // namespace yb::ui

@@ -32,6 +32,8 @@ void WakeUiWaiters();
 
 // The event loop registers how to wake itself when a call is queued while it
 // sleeps in the platform's event wait. Called with no hook, nothing is woken.
+// Returns only once no worker is still inside the hook it replaces, so that
+// whatever the hook touches may then be torn down.
 void SetEventLoopWaker(void (*waker)());
 
 }  // namespace yb::ui

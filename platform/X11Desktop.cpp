@@ -3,6 +3,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 
 #include <algorithm>
 #include <vector>
@@ -31,7 +32,29 @@ std::vector<unsigned long> RootProperty(Display* display, const char* name, Atom
     return items;
 }
 
+XErrorHandler xlibHandler = nullptr;
+
+// SDL wakes its event wait from another thread by sending a ClientMessage
+// to the window over a second connection of its own. Nothing orders that
+// connection against the one that destroys the window: on a busy machine the
+// server may take up the wake after the window is gone and answer BadWindow,
+// which Xlib's handler turns into an exit with status 1 when SDL closes the
+// display. There was nothing left to wake, so that error is let go.
+// Runs on whichever thread Xlib reads the error.
+int OnXError(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow && error->request_code == X_SendEvent) {
+        return 0;
+    }
+    return xlibHandler(display, error);
+}
+
 }  // namespace
+
+void ForgiveLateWakes() {
+    if (xlibHandler == nullptr) {
+        xlibHandler = XSetErrorHandler(OnXError);
+    }
+}
 
 bool X11HandlesOf(SDL_Window* window, void*& display, unsigned long& xwindow) {
     SDL_SysWMinfo info;

@@ -12,6 +12,13 @@ bool X11HandlesOf(SDL_Window* window, void*& display, unsigned long& xwindow);
 // (_NET_WM_MOVERESIZE). True away from X, where SDL's own hit test decides.
 bool WindowManagerMovesWindows(SDL_Window* window);
 
+// Lets the program live through the one X error that a late wake of SDL's
+// event wait causes (see X11Desktop.cpp); every other error still goes to
+// Xlib's own handler, which ends the program. User-interface thread, before
+// SDL first opens the display: SDL's handler then passes errors on to this
+// one, and puts this one back when it closes the display.
+void ForgiveLateWakes();
+
 // Where the mouse is on the screen and whether its left button is down,
 // asked of the display server itself: SDL's own answer may be stale while
 // the window moves under the mouse.

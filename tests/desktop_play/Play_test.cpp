@@ -321,7 +321,7 @@ protected:
     void Close() {
         const auto g = desk_->WindowGeometry(id_);
         desk_->Click(g.x + 640, g.y + 52);
-        EXPECT_EQ(app_->WaitExit(10s), 0);
+        EXPECT_EQ(app_->WaitExit(10s), 0) << app_->Log();
     }
 
     test::TempDir dir_{"yulebox-play"};

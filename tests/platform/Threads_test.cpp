@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 
@@ -23,6 +24,17 @@ protected:
 private:
     std::function<void()> body_;
 };
+
+// An event-loop hook that stays busy until the test lets it go, as a wake
+// of the window's event wait may while a worker is preempted inside it.
+std::atomic<bool> wakerEntered{false};
+std::atomic<bool> wakerReleased{false};
+void SlowWaker() {
+    wakerEntered = true;
+    while (!wakerReleased) {
+        std::this_thread::yield();
+    }
+}
 
 class Threads : public testing::Test {
 protected:
@@ -84,6 +96,29 @@ TEST_F(Threads, CalledOnTheUiThreadAHandOffRunsAtOnce) {
     ui::RunOnUiThread([&] { ++ran; });
     EXPECT_EQ(ran, 1);
     EXPECT_EQ(ui::ServicePending(), 0);
+}
+
+// The hook wakes a window; the window may be destroyed once the hook is
+// taken away, so taking it away waits out a worker still inside it.
+TEST_F(Threads, TakingTheWakerAwayWaitsForAWorkerStillInsideIt) {
+    using namespace std::chrono_literals;
+    ui::SetEventLoopWaker(SlowWaker);
+    Worker w([] { Worker::Synchronize([] {}); });
+    w.Start();
+    while (!wakerEntered) {
+        std::this_thread::yield();
+    }
+    std::atomic<bool> removed{false};
+    std::thread remover([&] {
+        ui::SetEventLoopWaker(nullptr);
+        removed = true;
+    });
+    std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(removed) << "taken away while a worker was inside it";
+    wakerReleased = true;
+    remover.join();
+    w.WaitFor();
+    EXPECT_TRUE(removed);
 }
 
 }  // namespace

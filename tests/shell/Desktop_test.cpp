@@ -261,7 +261,7 @@ TEST_F(OnTheDesktop, TheScrollerMovesLeftInWholeStepsOf8ShowingOnlyFontCells) {
 TEST_F(OnTheDesktop, TheCloseSpotEndsTheProgramWithStatusZero) {
     const auto g = Where();
     desk_->Click(g.x + 640, g.y + 52);
-    EXPECT_EQ(app_->WaitExit(10s), 0);
+    EXPECT_EQ(app_->WaitExit(10s), 0) << app_->Log();
 }
 
 TEST(WithoutAWindowManager, TheProgramMovesTheWindowItself) {

@@ -1,0 +1,49 @@
+// The X errors the program lives through, and the ones that still end it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/Application.h"
+#include "platform/Form.h"
+#include "tests/support/Desktop.h"
+#include "tests/support/GoneWindow.h"
+
+namespace yb {
+namespace {
+
+class XErrors : public testing::Test {
+protected:
+    void SetUp() override {
+        test::Desktop& desk = test::SharedDesktop();
+        ASSERT_TRUE(desk.Ok());
+        desk.TakeOurWindows();
+        display_ = desk.Display();
+    }
+
+    std::string display_;
+};
+
+// A wake of SDL's event wait that the server takes up after the window is
+// gone: while the display is open, and after SDL has closed it, when the
+// error of the wake is read as the connection closes.
+TEST_F(XErrors, AWakeThatReachesAGoneWindowIsLetGo) {
+    {
+        TApplication app;
+        app.Initialize();
+        EXPECT_TRUE(test::SendAboutGoneWindow(display_, test::GoneWindowRequest::Wake));
+    }
+    EXPECT_TRUE(test::SendAboutGoneWindow(display_, test::GoneWindowRequest::Wake));
+}
+
+TEST_F(XErrors, AnyOtherErrorStillEndsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto mapGoneWindow = [this] {
+        TApplication app;
+        app.Initialize();
+        test::SendAboutGoneWindow(display_, test::GoneWindowRequest::Map);
+    };
+    EXPECT_EXIT(mapGoneWindow(), testing::ExitedWithCode(1), "BadWindow");
+}
+
+}  // namespace
+}  // namespace yb

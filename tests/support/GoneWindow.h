@@ -1,0 +1,20 @@
+// Requests about a window that is gone, sent as a client of the test's own
+// beside the program under test: what a late request from another
+// connection looks like to the X server.
+#pragma once
+
+#include <string>
+
+namespace yb::test {
+
+enum class GoneWindowRequest {
+    Wake,  // a ClientMessage sent to it, as SDL wakes its event wait
+    Map,   // a request to show it
+};
+
+// Makes a window on `display` (":N"), destroys it, sends `request` about it
+// and waits until the server has answered. The error comes back to this
+// process's X error handler. False if the display could not be opened.
+bool SendAboutGoneWindow(const std::string& display, GoneWindowRequest request);
+
+}  // namespace yb::test
