@@ -94,6 +94,9 @@ uint64_t TickCountMs() {
     return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+// Out of line, where TForm is complete.
+TApplication::TApplication() = default;
+
 TApplication::~TApplication() {
     mainForm_.reset();
     ui::SetEventLoopWaker(nullptr);

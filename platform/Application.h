@@ -12,7 +12,7 @@ class TForm;
 
 class TApplication {
 public:
-    TApplication() = default;
+    TApplication();
     ~TApplication();
     TApplication(const TApplication&) = delete;
     TApplication& operator=(const TApplication&) = delete;

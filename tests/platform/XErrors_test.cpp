@@ -4,7 +4,6 @@
 #include <string>
 
 #include "platform/Application.h"
-#include "platform/Form.h"
 #include "tests/support/Desktop.h"
 #include "tests/support/GoneWindow.h"
 
