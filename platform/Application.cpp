@@ -98,8 +98,7 @@ uint64_t TickCountMs() {
 TApplication::TApplication() = default;
 
 TApplication::~TApplication() {
-    mainForm_.reset();
-    ui::SetEventLoopWaker(nullptr);
+    DestroyMainForm();
     if (initialized_) {
         CloseFonts();
         TTF_Quit();
@@ -152,11 +151,15 @@ void TApplication::Run() {
     }
     while (ProcessMessages(-1)) {
     }
-    // A worker's hand-off wakes SDL's event wait with an X event sent to the
-    // window from the worker's thread: no wake may still be in SDL's hands
-    // when the window is destroyed. So the wakes stop, and the last one is
-    // out, before the window goes; the joins of teardown wait without them.
-    // (One that the server takes up late is let go: ForgiveLateWakes.)
+    DestroyMainForm();
+}
+
+// A worker's hand-off wakes SDL's event wait with an X event sent to the
+// window from the worker's thread: no wake may still be in SDL's hands when
+// the window is destroyed. So the wakes stop, and the last one is out,
+// before the window goes; the joins of teardown wait without them. (One
+// that the server takes up late is let go: ForgiveLateWakes.)
+void TApplication::DestroyMainForm() {
     ui::SetEventLoopWaker(nullptr);
     mainForm_.reset();
 }

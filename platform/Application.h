@@ -47,6 +47,9 @@ public:
 
 private:
     void FireDueTimers();
+    // Stops the workers' wakes of the event loop, then destroys the main
+    // window. The application runs no event loop after this.
+    void DestroyMainForm();
 
     std::unique_ptr<TForm> mainForm_;
     bool initialized_ = false;

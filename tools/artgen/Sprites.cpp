@@ -7,43 +7,76 @@ namespace artgen {
 namespace {
 
 const Palette kSpriteColours{{
-    {'K', {28, 22, 30}},                             // outline, coal
-    {'W', {246, 248, 255}},                          // snow, beard, pompom
-    {'w', {196, 204, 224}},                          // beard and snow in shade
-    {'R', {214, 40, 48}},                            // caps, presents
-    {'r', {140, 20, 32}},   {'P', {240, 170, 140}},  // nose
-    {'G', {132, 138, 156}},                          // grey wool coat
-    {'g', {88, 92, 110}},   {'N', {96, 100, 118}},   // trousers, near leg
-    {'n', {60, 62, 78}},                             // trousers, far leg
-    {'B', {150, 110, 64}},                           // wood, rope
-    {'b', {70, 42, 24}},                             // boots, wood in shade
-    {'O', {250, 140, 30}},                           // carrot
-    {'Y', {250, 206, 80}},                           // ribbons
-    {'E', {40, 140, 76}},                            // green present
-    {'e', {22, 90, 48}},    {'U', {70, 110, 210}},   // blue present
-    {'u', {40, 64, 150}},   {'S', {170, 180, 196}},  // runner steel
+    {'K', {28, 22, 30}},     // outline, coal
+    {'W', {246, 248, 255}},  // snow, beard, pompom
+    {'w', {196, 204, 224}},  // beard and snow in shade
+    {'R', {214, 40, 48}},    // caps, presents
+    {'r', {140, 20, 32}},    // caps and presents in shade
+    {'P', {240, 170, 140}},  // nose
+    {'G', {132, 138, 156}},  // grey wool coat
+    {'g', {88, 92, 110}},    // coat in shade, hat band
+    {'N', {96, 100, 118}},   // trousers, near leg
+    {'n', {60, 62, 78}},     // trousers, far leg
+    {'B', {150, 110, 64}},   // wood, rope
+    {'b', {70, 42, 24}},     // boots, wood in shade
+    {'O', {250, 140, 30}},   // carrot
+    {'Y', {250, 206, 80}},   // ribbons
+    {'E', {40, 140, 76}},    // green present
+    {'e', {22, 90, 48}},     // green present in shade
+    {'U', {70, 110, 210}},   // blue present
+    {'u', {40, 64, 150}},    // blue present in shade
+    {'S', {170, 180, 196}},  // runner steel
 }};
 
+// Pictures, a row a line.
+// clang-format off
 const std::vector<std::string_view> kHead = {
-    ".KgKK.", "KKKKKK", "WKWWKw", "WWOOWw", ".WWWw.",
+    ".KgKK.",
+    "KKKKKK",
+    "WKWWKw",
+    "WWOOWw",
+    ".WWWw.",
 };
 
 const std::vector<std::string_view> kSled = {
-    "........................W.W.....", "........Y...Y.........UUUWUUu...", ".........YYY..........UUUWUUu...",
-    ".......RRRYRRr..Y.Y...UUUWUUu...", ".......RRRYRRr.EEYEEe.WWWWWWW...", ".......YYYYYYY.YYYYYY.UUUWUUu...",
-    ".B.....RRRYRRr.EEYEEe.UUUWUUu...", "..BB...RRRYRRr.EEYEEe.UUUWUUu...", "....bBBBBBBBBBBBBBBBBBBBBBBBBBBb",
-    "..SSbbbbbbbbbbbbbbbbbbbbbbbbbbbb", "KS.....b..........b.........b...", "KSK....b..........b.........b...",
-    "..SSSSSSSSSSSSSSSSSSSSSSSSSSSSSK", "..KKKKKKKKKKKKKKKKKKKKKKKKKKKKK.",
+    "........................W.W.....",
+    "........Y...Y.........UUUWUUu...",
+    ".........YYY..........UUUWUUu...",
+    ".......RRRYRRr..Y.Y...UUUWUUu...",
+    ".......RRRYRRr.EEYEEe.WWWWWWW...",
+    ".......YYYYYYY.YYYYYY.UUUWUUu...",
+    ".B.....RRRYRRr.EEYEEe.UUUWUUu...",
+    "..BB...RRRYRRr.EEYEEe.UUUWUUu...",
+    "....bBBBBBBBBBBBBBBBBBBBBBBBBBBb",
+    "..SSbbbbbbbbbbbbbbbbbbbbbbbbbbbb",
+    "KS.....b..........b.........b...",
+    "KSK....b..........b.........b...",
+    "..SSSSSSSSSSSSSSSSSSSSSSSSSSSSSK",
+    "..KKKKKKKKKKKKKKKKKKKKKKKKKKKKK.",
 };
 
 // A gnome walking left, one hand behind him on the tow rope: all of him
 // above the knees, which the three steps share.
 const std::vector<std::string_view> kWalkerBody = {
-    "..........WW....", ".........WWw....", ".........Rr.....", "........RRr.....", ".......RRRr.....",
-    "......RRRRr.....", ".....RRRRRRr....", "....RRRRRRRRr...", "...RRRRRRRRRr...", "..PPRRRRRRRr....",
-    "..PPWWWWWWwGg...", "...WWWWWWWwGGg..", "...WWWWWWwGGgGG.", "....WWWWwGGggrB.", ".....WWwGGGgg..B",
-    ".....bbYbbbbb...", ".....GGGGGggg...",
+    "..........WW....",
+    ".........WWw....",
+    ".........Rr.....",
+    "........RRr.....",
+    ".......RRRr.....",
+    "......RRRRr.....",
+    ".....RRRRRRr....",
+    "....RRRRRRRRr...",
+    "...RRRRRRRRRr...",
+    "..PPRRRRRRRr....",
+    "..PPWWWWWWwGg...",
+    "...WWWWWWWwGGg..",
+    "...WWWWWWwGGgGG.",
+    "....WWWWwGGggrB.",
+    ".....WWwGGGgg..B",
+    ".....bbYbbbbb...",
+    ".....GGGGGggg...",
 };
+// clang-format on
 
 // The three steps are a contact pose, a passing pose and the other contact
 // pose. In the passing pose his legs are straight, which lifts him a row.
