@@ -21,8 +21,10 @@ struct Queue {
     std::deque<Pending*> calls;
     unsigned wakes = 0;
     std::thread::id uiThread;
+    // Held while the hook is called and while it is replaced, so that it is
+    // never taken away with a worker still inside it.
+    std::mutex wakerLock;
     void (*waker)() = nullptr;
-    unsigned waking = 0;  // workers inside `waker` right now
 };
 
 Queue& TheQueue() {
@@ -51,22 +53,18 @@ void RunOnUiThread(const std::function<void()>& call) {
     }
     Queue& q = TheQueue();
     Pending pending{&call, nullptr, false};
-    void (*waker)() = nullptr;
     {
         std::lock_guard<std::mutex> hold(q.lock);
         q.calls.push_back(&pending);
-        waker = q.waker;
-        q.waking += waker != nullptr ? 1 : 0;
     }
     q.changed.notify_all();
-    if (waker != nullptr) {
-        waker();
+    {
+        std::lock_guard<std::mutex> hold(q.wakerLock);
+        if (q.waker != nullptr) {
+            q.waker();
+        }
     }
     std::unique_lock<std::mutex> hold(q.lock);
-    if (waker != nullptr) {
-        --q.waking;
-        q.changed.notify_all();
-    }
     q.changed.wait(hold, [&] { return pending.done; });
     if (pending.error) {
         std::rethrow_exception(pending.error);
@@ -121,9 +119,8 @@ void WakeUiWaiters() {
 
 void SetEventLoopWaker(void (*waker)()) {
     Queue& q = TheQueue();
-    std::unique_lock<std::mutex> hold(q.lock);
+    std::lock_guard<std::mutex> hold(q.wakerLock);
     q.waker = waker;
-    q.changed.wait(hold, [&] { return q.waking == 0; });
 }
 
 }  // namespace yb::ui
