@@ -1,9 +1,9 @@
 # cmake -DYB_SOURCE_ROOT=<tree> -P PlatformBoundary.cmake
 #
-# Keeps SDL, X11 and PulseAudio inside platform/. Fails, naming every file
+# Keeps SDL, X11, PulseAudio and sd-bus inside platform/. Fails, naming every file
 # and line at fault, when
 # - a C or C++ file of shell/, playback/, effects/, assets/, tests/ or bench/
-#   includes an SDL, SDL_ttf, X11 or PulseAudio header, or a header from
+#   includes an SDL, SDL_ttf, X11, PulseAudio or sd-bus header, or a header from
 #   platform/private/;
 # - a public platform header (one directly in platform/) does the same, or
 #   names an SDL, SDL_ttf, X11 or PulseAudio type or call outside a comment.
@@ -28,14 +28,14 @@ set(allowed
 
 set(include "#[ \t]*include[ \t]*[<\"]")
 # The headers only platform/ may include, as written after #include.
-set(native "${include}(SDL[A-Za-z0-9_]*\\.h|SDL2/|X11/|pulse/)")
+set(native "${include}(SDL[A-Za-z0-9_]*\\.h|SDL2/|X11/|pulse/|systemd/)")
 set(private "${include}([^>\"\n]*/)?private/")
 # Names of those libraries' types and calls: SDL_Surface, TTF_Font, Uint32,
 # pa_stream, PA_STREAM_READY, Display, XEvent... X's own `Window` is left
 # out: TForm::Window() shares the name.
 set(word "(^|[^A-Za-z0-9_])")
 set(end "([^A-Za-z0-9_]|$)")
-set(native_name "${word}(SDL_|TTF_|pa_|PA_)[A-Za-z0-9_]|${word}[SU]int(8|16|32|64)${end}")
+set(native_name "${word}(SDL_|TTF_|pa_|PA_|sd_bus)[A-Za-z0-9_]|${word}[SU]int(8|16|32|64)${end}")
 string(APPEND native_name "|${word}(Display|Visual|Colormap|Pixmap|Drawable|Atom|XID)${end}|${word}X[A-Z][a-z]")
 
 # Stand-ins for the characters that CMake's lists take as separators or

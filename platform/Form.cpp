@@ -107,6 +107,8 @@ void TForm::Show() {
     Present();
 }
 
+void TForm::BringToFront() { SDL_RaiseWindow(native_->window); }
+
 void TForm::Close() {
     if (closed_) {
         return;

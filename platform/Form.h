@@ -50,6 +50,8 @@ public:
     // the event loop ends.
     void Close();
     bool Closed() const { return closed_; }
+    // Asks the window manager to raise the window and give it the focus.
+    void BringToFront();
 
     // Makes every pixel of `key` see-through and click-through. Returns
     // false, changing nothing, where the display cannot shape windows.

@@ -150,11 +150,13 @@ bool SdlWaveOut::Reset() {
     if (!open_) {
         return false;
     }
-    {
+    // What the device holds queued goes too, so the output falls silent at
+    // once. The device's lock comes before ours, as in a pull.
+    output_->Restart(*this, [this] {
         std::lock_guard<std::mutex> hold(lock_);
         ReleaseAll();
         started_ = false;
-    }
+    });
     released_.notify_all();
     return true;
 }

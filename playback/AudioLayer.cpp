@@ -80,6 +80,7 @@ void DeviceAudioLayer::Release() {
     }
     output_->Detach(*this);  // no pull runs after this
     attached_ = false;
+    held_.store(false, std::memory_order_relaxed);
     quit_.store(true, std::memory_order_release);
     WakeDecoder();
     decoder_.join();
@@ -89,8 +90,19 @@ void DeviceAudioLayer::Release() {
     }
 }
 
+// The switch happens while no pull runs, and the sound the device held
+// queued is replaced from the new state: silence, or the channels' next frames.
+void DeviceAudioLayer::Hold(bool held) {
+    if (attached_) {
+        output_->Restart(*this, [this, held] { held_.store(held, std::memory_order_relaxed); });
+    }
+}
+
 void DeviceAudioLayer::FillFrames(int16_t* frames, std::size_t frameCount) noexcept {
     std::fill_n(frames, frameCount * SoundOutput::kChannels, int16_t{0});
+    if (held_.load(std::memory_order_relaxed)) {
+        return;  // the channels keep their place; a hold lacks no frames
+    }
     const std::size_t count = channelCount_.load(std::memory_order_acquire);
     bool wantsDecoding = false;
     std::size_t lacking = 0;

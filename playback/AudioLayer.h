@@ -58,6 +58,11 @@ public:
     // Stops all sound, frees every channel and closes the output. Does
     // nothing when the output is closed.
     virtual void Release() = 0;
+
+    // Holds every channel where it is, silent at once (true), or lets them
+    // play on from there (false). Release lets go of a hold. A layer that
+    // cannot hold does nothing.
+    virtual void Hold(bool) {}
 };
 
 class LayerChannel;
@@ -77,6 +82,7 @@ public:
     bool Start(ChannelHandle channel) override;
     bool Stop(ChannelHandle channel) override;
     void Release() override;
+    void Hold(bool held) override;
 
     // Frames that a playing channel could not deliver in time since the
     // layer was made: silence that the listener would hear as a stutter.
@@ -94,6 +100,7 @@ private:
 
     std::shared_ptr<SoundOutput> output_;  // shared with every other player
     bool attached_ = false;                // between Init and Release
+    std::atomic<bool> held_{false};        // set while no pull runs
     std::thread decoder_;
     std::atomic<bool> quit_{false};
     std::atomic<uint32_t> wake_{0};  // bumped to wake the decoder thread

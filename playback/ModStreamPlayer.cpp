@@ -22,6 +22,12 @@ void ModStreamPlayer::StopStream() { Stop(StreamHandle); }
 
 void ModStreamPlayer::StopModule() { Stop(ModuleHandle); }
 
+void ModStreamPlayer::Hold(bool held) {
+    if (StreamHandle != 0 || ModuleHandle != 0) {
+        layer_.Hold(held);
+    }
+}
+
 void ModStreamPlayer::Stop(ChannelHandle& handle) {
     if (handle == 0) {
         return;

@@ -31,6 +31,10 @@ public:
     void StopStream();
     void StopModule();
 
+    // Holds the playing channel silent where it is, or lets it play on.
+    // Does nothing while none plays.
+    void Hold(bool held);
+
 private:
     void Stop(ChannelHandle& handle);
 

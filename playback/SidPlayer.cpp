@@ -97,6 +97,19 @@ bool SidPlayer::Suspended() {
     return suspended_;
 }
 
+void SidPlayer::Pause() {
+    std::lock_guard<std::mutex> hold(stateLock_);
+    paused_ = true;
+}
+
+void SidPlayer::Continue() {
+    {
+        std::lock_guard<std::mutex> hold(stateLock_);
+        paused_ = false;
+    }
+    stateChanged_.notify_all();
+}
+
 void SidPlayer::Execute() {
     while (TakeStartRequest()) {
         Play();
@@ -113,6 +126,7 @@ bool SidPlayer::TakeStartRequest() {
         return false;
     }
     idle.store(false, std::memory_order_release);
+    paused_ = false;
     stopRequested.store(false, std::memory_order_release);
     startRequested.store(false, std::memory_order_release);
     return true;
@@ -135,6 +149,9 @@ void SidPlayer::Play() {
     }
     // Each pass renders a quarter of a second; Write holds it to real time.
     while (!stopRequested.load(std::memory_order_acquire)) {
+        if (HoldWhilePaused()) {
+            continue;  // a stop request that ended the hold plays nothing more
+        }
         engine.play(driver->currentBlock, format.blockSize);
         if (driver->Write() == nullptr) {
             WaitOutBlock();
@@ -155,6 +172,21 @@ void SidPlayer::WaitOutBlock() {
     const auto block = std::chrono::microseconds(uint64_t{format.blockSize} * 1000000 / bytesPerSecond);
     std::unique_lock<std::mutex> hold(stateLock_);
     stateChanged_.wait_for(hold, block, [this] { return stopRequested.load(std::memory_order_acquire); });
+}
+
+// While paused: the output drops what it holds queued, and the worker sleeps,
+// waking for nothing else, until it may go on or must stop. The engine is
+// left where it was and renders on from there. True when it held.
+bool SidPlayer::HoldWhilePaused() {
+    std::unique_lock<std::mutex> hold(stateLock_);
+    if (!paused_) {
+        return false;
+    }
+    hold.unlock();
+    driver->Reset();
+    hold.lock();
+    stateChanged_.wait(hold, [this] { return !paused_ || stopRequested.load(std::memory_order_acquire); });
+    return true;
 }
 
 // 44,100 Hz, 16-bit signed little-endian mono on one reSID 6581, PAL; the

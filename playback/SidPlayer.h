@@ -63,6 +63,14 @@ public:
     void Suspend();
     bool Suspended();
 
+    // Holds the playback where it is, silent: the worker drops the sound its
+    // output holds queued and sleeps until Continue or a stop request.
+    // Returns at once; the sound ends once the worker has finished the block
+    // it writes (a quarter of a second at most). A new start request plays
+    // unheld.
+    void Pause();
+    void Continue();
+
     // Whether the play time has passed the length handed to StartSong.
     bool TimeReached() const { return timeReached.load(std::memory_order_acquire); }
     // The emulation builder, null before the first playback. Ask while idle.
@@ -77,6 +85,7 @@ private:
     sid2_config_t Configure();
     void LoadTune();
     void WaitOutBlock();
+    bool HoldWhilePaused();
     void EndPlayback();
 
     SidTune tune;
@@ -98,6 +107,7 @@ private:
     std::mutex stateLock_;
     std::condition_variable stateChanged_;
     bool suspended_ = true;
+    bool paused_ = false;
 };
 
 }  // namespace yb

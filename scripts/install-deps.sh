@@ -12,6 +12,8 @@ libgtest-dev libgmock-dev libbenchmark-dev
 xvfb openbox xdotool x11-utils libxtst-dev
 acme lame libcairo2-dev sidplayfp xmp mpg123 sox
 pulseaudio pulseaudio-utils openmpt123 libasound2-plugins
+libsystemd-dev dbus dbus-daemon playerctl
+desktop-file-utils appstream lintian dpkg-dev
 "
 
 missing=""

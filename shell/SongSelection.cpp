@@ -20,6 +20,8 @@ void TYulebox::SelectSong(int32_t number) {
     }
     // A number outside the table is remembered all the same, and plays nothing.
     CurrentSong = number;
+    playing_ = song != nullptr;
+    PublishMusicState();
     if (song == nullptr) {
         return;
     }
@@ -40,6 +42,8 @@ void TYulebox::StopAllMusic() {
     StopSidSong();
     StopStream();
     StopModule();
+    playing_ = false;
+    paused_ = false;
 }
 
 int32_t TYulebox::PickRandomSong() {

@@ -40,12 +40,15 @@ TYulebox::TYulebox(MusicOutputs outputs)
     // The layout names a system colour for Title that is never seen; the
     // constructor sets the real one.
     Title->SetFontColour(TColor{75, 81, 122});
+    StartMediaControls();
 
     // The form's OnCreate runs once the constructor's own work is done.
     OnCreate(this);
 }
 
 TYulebox::~TYulebox() {
+    // First, so that no command from the bus reaches the window while it goes.
+    media_.reset();
     // After FormClose this finds nothing playing.
     StopAllMusic();
     Player.reset();

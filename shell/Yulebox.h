@@ -9,6 +9,7 @@
 #include "effects/ThdTimer.h"
 #include "platform/Controls.h"
 #include "platform/Form.h"
+#include "platform/MediaControls.h"
 #include "playback/AudioLayer.h"
 #include "playback/ModStreamPlayer.h"
 #include "playback/SidPlayer.h"
@@ -85,6 +86,19 @@ public:
     void StartSidSong(const char* resourceName);
     void StopSidSong();
 
+    // The desktop's player controls (media keys, panels, playerctl).
+    // Next and Previous walk the buttons in order, round from the last to
+    // the first, as a click on that button would. Pause holds the tune
+    // silent where it is; Play goes on with it, or starts the current song
+    // again after Stop.
+    void NextSong();
+    void PreviousSong();
+    void PlayMusic();
+    void PauseMusic();
+    void PlayPauseMusic();
+    void StopMusic();
+    PlaybackStatus MusicStatus() const;
+
     // The stream and the module, through the audio layer.
     void PlayStream(const char* resourceName) { modStream_.PlayStream(resourceName); }
     void PlayModule(const char* resourceName) { modStream_.PlayModule(resourceName); }
@@ -121,11 +135,16 @@ public:
 private:
     void BuildLayout();
     void LoadSprites();
+    void StartMediaControls();
+    void PublishMusicState();
 
     std::unique_ptr<AudioLayer> audioLayer_;
     ModStreamPlayer modStream_;
     std::mt19937 random_;
     bool colourKeyApplied_ = false;
+    bool playing_ = false;  // a song of the table was started and not stopped
+    bool paused_ = false;   // ... and is held by PauseMusic
+    std::unique_ptr<MediaControls> media_;
 };
 
 }  // namespace yb
