@@ -11,6 +11,7 @@
 #include <pulse/pulseaudio.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/private/SoundDevice.h"
@@ -37,6 +38,20 @@ bool AwaitReady(pa_threaded_mainloop* loop, const Object* object, State (*stateO
     return state == ready;
 }
 
+// What the server and its mixers show: who plays (the disk's name and icon),
+// what kind of sound (music) and, where given, the title that plays now.
+using Properties = std::unique_ptr<pa_proplist, decltype(&pa_proplist_free)>;
+Properties Describe(const char* mediaName = nullptr) {
+    Properties props(pa_proplist_new(), pa_proplist_free);
+    pa_proplist_sets(props.get(), PA_PROP_APPLICATION_NAME, "Yulebox");
+    pa_proplist_sets(props.get(), PA_PROP_APPLICATION_ICON_NAME, "yulebox");
+    pa_proplist_sets(props.get(), PA_PROP_MEDIA_ROLE, "music");
+    if (mediaName != nullptr) {
+        pa_proplist_sets(props.get(), PA_PROP_MEDIA_NAME, mediaName);
+    }
+    return props;
+}
+
 class PulseDevice final : public SoundDevice {
 public:
     PulseDevice();
@@ -48,6 +63,7 @@ public:
     void Detach(SoundSource& source) override { Swap(nullptr, &source); }
     void Restart(SoundSource& source, const std::function<void()>& begin) override;
     bool Lost() const override;
+    void SetMediaName(const std::string& name) override;
 
 private:
     bool Connect(std::string& why);     // with the loop's lock held
@@ -100,7 +116,7 @@ bool PulseDevice::Open(std::string& why) {
 }
 
 bool PulseDevice::Connect(std::string& why) {
-    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Yulebox");
+    context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), "Yulebox", Describe().get());
     if (context_ == nullptr) {
         why = "PulseAudio: no context";
         return false;
@@ -115,7 +131,7 @@ bool PulseDevice::Connect(std::string& why) {
 
 bool PulseDevice::OpenStream(std::string& why) {
     const pa_sample_spec format{PA_SAMPLE_S16NE, SoundOutput::kRate, SoundOutput::kChannels};
-    stream_ = pa_stream_new(context_, "Yulebox", &format, nullptr);
+    stream_ = pa_stream_new_with_proplist(context_, "Yulebox", &format, nullptr, Describe().get());
     if (stream_ == nullptr) {
         return Failed(why);
     }
@@ -145,6 +161,18 @@ bool PulseDevice::Lost() const {
         !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)) || !PA_STREAM_IS_GOOD(pa_stream_get_state(stream_));
     pa_threaded_mainloop_unlock(loop_);
     return lost;
+}
+
+void PulseDevice::SetMediaName(const std::string& name) {
+    pa_threaded_mainloop_lock(loop_);
+    if (!name.empty() && PA_STREAM_IS_GOOD(pa_stream_get_state(stream_))) {
+        pa_operation* update =
+            pa_stream_proplist_update(stream_, PA_UPDATE_REPLACE, Describe(name.c_str()).get(), nullptr, nullptr);
+        if (update != nullptr) {
+            pa_operation_unref(update);
+        }
+    }
+    pa_threaded_mainloop_unlock(loop_);
 }
 
 // Sets the source to `to` if it is `from`, or whatever it is when `from` is

@@ -60,6 +60,9 @@ bool SoundOutput::Attach(SoundSource& source) {
     }
     if (!device_) {
         device_ = OpenDevice();
+        if (device_) {
+            device_->SetMediaName(mediaName_);
+        }
     }
     if (device_) {
         device_->Attach(source);
@@ -86,6 +89,14 @@ void SoundOutput::Restart(SoundSource& source, const std::function<void()>& begi
 bool SoundOutput::Lost() const {
     std::lock_guard<std::mutex> hold(lock_);
     return device_ && device_->Lost();
+}
+
+void SoundOutput::SetMediaName(const std::string& name) {
+    std::lock_guard<std::mutex> hold(lock_);
+    mediaName_ = name;
+    if (device_) {
+        device_->SetMediaName(name);
+    }
 }
 
 }  // namespace yb

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace yb {
 
@@ -66,11 +67,16 @@ public:
     // The device was lost while open: it pulls no more.
     bool Lost() const;
 
+    // What the sound server shows for the stream (mixers, pactl): the
+    // title that plays now. Kept for devices opened later.
+    void SetMediaName(const std::string& name);
+
 private:
     SoundOutput();
 
     mutable std::mutex lock_;  // the device; Attach and Detach come from several threads
     std::unique_ptr<SoundDevice> device_;
+    std::string mediaName_;  // under lock_
 };
 
 }  // namespace yb

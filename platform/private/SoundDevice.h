@@ -26,6 +26,8 @@ public:
     virtual void Restart(SoundSource& source, const std::function<void()>& begin) = 0;
     // The device is gone (sound server ended): it pulls no more.
     virtual bool Lost() const = 0;
+    // Names what plays, where the device has a name to show.
+    virtual void SetMediaName(const std::string&) {}
 };
 
 // A stream on the PulseAudio (or PipeWire) server the user's session names;
