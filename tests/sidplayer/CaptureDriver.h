@@ -30,6 +30,7 @@ struct CaptureLog {
     int opens = 0;
     int closes = 0;
     int writes = 0;
+    int resets = 0;
     bool released = false;
     std::vector<AudioFormat> formats;  // as Open handed them back
     std::vector<unsigned char> bytes;  // every written block, in order
@@ -113,6 +114,11 @@ public:
     }
 
     void* Reset() override {
+        {
+            std::lock_guard<std::mutex> hold(log_->lock);
+            ++log_->resets;
+            log_->changed.notify_all();
+        }
         index_ = 0;
         currentBlock = ring_[0].data();
         return currentBlock;

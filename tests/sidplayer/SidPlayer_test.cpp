@@ -274,5 +274,48 @@ TEST_F(SidPlayerTest, DestroyingAPlayingPlayerEndsThePlaybackFirst) {
     EXPECT_EQ(log->closes, 1);
 }
 
+// A pause drops what the driver holds and leaves the worker asleep: not a
+// block is rendered or written until Continue, and the tune then goes on
+// exactly where the engine stood, with nothing skipped or repeated.
+TEST_F(SidPlayerTest, PauseHoldsTheWorkerStillAndContinueGoesOnWhereItStood) {
+    std::srand(kSeed);
+    log->onWrite = [this](int writes) {
+        if (writes == 3) {
+            player->Pause();
+        }
+        if (writes == 8) {
+            player->RequestStop();
+        }
+    };
+    StartSong(kTestTune);
+    ASSERT_TRUE(log->Await([&] { return log->resets == 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(log->writes, 3) << "a paused player went on rendering";
+    EXPECT_TRUE(player->IsPlaying());
+
+    player->Continue();
+    ASSERT_TRUE(log->Await([&] { return log->closes == 1; }));
+    StopSong();
+    EXPECT_EQ(FirstDifference(log->bytes, Direct(8)), -1);
+}
+
+TEST_F(SidPlayerTest, StopWhilePausedEndsThePlaybackWithoutAnotherBlock) {
+    log->onWrite = [this](int writes) {
+        if (writes == 2) {
+            player->Pause();
+        }
+    };
+    StartSong(kTestTune);
+    ASSERT_TRUE(log->Await([&] { return log->resets == 1; }));
+
+    StopSong();
+
+    EXPECT_EQ(log->closes, 1);
+    EXPECT_EQ(log->writes, 2);
+    // The next song plays unpaused.
+    PlayBlocks(kTestTune, 2);
+    EXPECT_EQ(log->writes, 4);
+}
+
 }  // namespace
 }  // namespace yb::test
