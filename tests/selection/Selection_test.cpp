@@ -26,6 +26,7 @@ struct Outputs {
     std::atomic<int> layerReleases{0};
     std::atomic<int> layerStops{0};
     std::atomic<bool> overlapped{false};
+    std::atomic<bool> layerHeld{false};
     void Check() {
         if (sidOpen > 0 && layerOpen > 0) {
             overlapped = true;
@@ -86,7 +87,12 @@ public:
         ++out_.layerStops;
         return inner_.Stop(c);
     }
+    void Hold(bool held) override {
+        out_.layerHeld = held;
+        inner_.Hold(held);
+    }
     void Release() override {
+        out_.layerHeld = false;
         if (out_.layerOpen > 0) {
             --out_.layerOpen;
         }
@@ -260,6 +266,69 @@ TEST_F(Selection, ATuneThatCannotLoadLeavesTheChoiceShownAndSilent) {
     EXPECT_EQ(form_->StreamHandle(), 0u);
     form_->SelectSong(6);
     ExpectPlaying(6);
+}
+
+// The desktop's player controls: Next and Previous as clicks on the next or
+// previous button, round the ends; from no choice at all, the first or the
+// last.
+struct Step {
+    const char* name;
+    int from;  // 0: nothing chosen yet
+    void (TYulebox::*command)();
+    int to;
+};
+
+void PrintTo(const Step& s, std::ostream* os) { *os << s.name; }
+
+class Stepping : public Selection, public testing::WithParamInterface<Step> {};
+
+TEST_P(Stepping, ChoosesTheNeighbouringButton) {
+    const Step& s = GetParam();
+    if (s.from != 0) {
+        form_->SelectSong(s.from);
+    }
+    (form_.get()->*s.command)();
+    EXPECT_EQ(form_->CurrentSong, s.to);
+    ExpectOnlyButtonPressed(s.to);
+    ExpectPlaying(s.to);
+    EXPECT_EQ(form_->MusicStatus(), PlaybackStatus::Playing);
+}
+
+INSTANTIATE_TEST_SUITE_P(RoundTheButtons, Stepping,
+                         testing::Values(Step{"NextFromNothing", 0, &TYulebox::NextSong, 1},
+                                         Step{"NextFromThree", 3, &TYulebox::NextSong, 4},
+                                         Step{"NextFromTheLast", 6, &TYulebox::NextSong, 1},
+                                         Step{"PreviousFromTheFirst", 1, &TYulebox::PreviousSong, 6},
+                                         Step{"PreviousFromFive", 5, &TYulebox::PreviousSong, 4},
+                                         Step{"PreviousFromNothing", 0, &TYulebox::PreviousSong, 6}),
+                         [](const testing::TestParamInfo<Step>& p) { return std::string(p.param.name); });
+
+// Pause holds the engine that plays with its output open; Play goes on with
+// it; Stop closes every output and Play then starts the same song again.
+TEST_F(Selection, PausePlayAndStopOnEachEngine) {
+    for (const int song : {2, 5, 6}) {
+        SCOPED_TRACE(song);
+        form_->PauseMusic();
+        form_->SelectSong(song);
+        ExpectPlaying(song);
+        form_->PauseMusic();
+        EXPECT_EQ(form_->MusicStatus(), PlaybackStatus::Paused);
+        EXPECT_EQ(out_.layerHeld, song != 2);
+        ExpectPlaying(song);  // held, not closed
+        form_->PlayPauseMusic();
+        EXPECT_EQ(form_->MusicStatus(), PlaybackStatus::Playing);
+        EXPECT_FALSE(out_.layerHeld);
+        form_->PlayPauseMusic();
+        form_->StopMusic();
+        EXPECT_EQ(form_->MusicStatus(), PlaybackStatus::Stopped);
+        ExpectPlaying(0);
+        form_->PauseMusic();
+        EXPECT_EQ(form_->MusicStatus(), PlaybackStatus::Stopped) << "nothing to pause";
+        form_->PlayMusic();
+        EXPECT_EQ(form_->CurrentSong, song);
+        ExpectPlaying(song);
+        EXPECT_FALSE(out_.overlapped) << "two engines sounded at once";
+    }
 }
 
 }  // namespace
