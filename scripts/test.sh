@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs what is needed, builds everything and runs every test, then runs
 # the tests of the threaded parts again under ThreadSanitizer, and the whole
-# suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# suite once more under AddressSanitizer and UndefinedBehaviorSanitizer; in
+# between, builds the Debian package and checks it.
 # Needs no display and no sound card: the tests start their own X server,
 # window manager and PulseAudio server, and play through SDL's dummy and
 # disk audio drivers and through that server.
@@ -17,6 +18,9 @@ find platform assets shell playback effects tools tests bench \( -name '*.cpp' -
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure --timeout 600 -j2)
+
+# The Debian package, checked and started from a scratch root.
+./scripts/package.sh
 
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYB_TSAN=ON -DYB_BENCH=OFF -DYB_TOOLS=OFF
 cmake --build build-tsan -j"$jobs" --target sidplayer_tests wave_tests selection_tests platform_tests modstream_play_tests effects_tests

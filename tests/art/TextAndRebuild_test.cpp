@@ -36,10 +36,29 @@ TEST(ScrollText, IsLongPrintableAndShowsThePicture) {
 }
 
 const char* const kAssets[] = {
-    "pictures/background.bmp", "pictures/song_up.bmp",       "pictures/song_down.bmp",  "pictures/kula1.bmp",
-    "pictures/kula2.bmp",      "pictures/kula3.bmp",         "pictures/scrollfont.bmp", "pictures/tomteborder.bmp",
-    "pictures/kalke.bmp",      "pictures/snogubbehuvud.bmp", "pictures/tomtesteg1.bmp", "pictures/tomtesteg2.bmp",
-    "pictures/tomtesteg3.bmp", "pictures/mainicon.bmp",      "pictures/mainicon.png",   "text/scrolltext.txt",
+    "pictures/background.bmp",
+    "pictures/song_up.bmp",
+    "pictures/song_down.bmp",
+    "pictures/kula1.bmp",
+    "pictures/kula2.bmp",
+    "pictures/kula3.bmp",
+    "pictures/scrollfont.bmp",
+    "pictures/tomteborder.bmp",
+    "pictures/kalke.bmp",
+    "pictures/snogubbehuvud.bmp",
+    "pictures/tomtesteg1.bmp",
+    "pictures/tomtesteg2.bmp",
+    "pictures/tomtesteg3.bmp",
+    "pictures/mainicon.bmp",
+    "pictures/mainicon.png",
+    "text/scrolltext.txt",
+    "icons/hicolor/16x16/apps/yulebox.png",
+    "icons/hicolor/24x24/apps/yulebox.png",
+    "icons/hicolor/32x32/apps/yulebox.png",
+    "icons/hicolor/48x48/apps/yulebox.png",
+    "icons/hicolor/64x64/apps/yulebox.png",
+    "icons/hicolor/128x128/apps/yulebox.png",
+    "icons/hicolor/256x256/apps/yulebox.png",
 };
 
 TEST(Generator, RemakesEveryAssetByteForByte) {

@@ -58,6 +58,12 @@ void writeArtwork(const std::string& outdir) {
     const Image icon = appIcon();
     writeBmp(pictures, "mainicon.bmp", icon);
     writePng(pictures, "mainicon.png", icon);
+    for (const int size : kThemeIconSizes) {
+        const std::string square = std::to_string(size) + "x" + std::to_string(size);
+        const std::filesystem::path apps = std::filesystem::path(outdir) / "icons/hicolor" / square / "apps";
+        std::filesystem::create_directories(apps);
+        writePng(apps, "yulebox.png", appIcon(size));
+    }
 
     const std::string message = scrollText();
     writeFile(text / "scrolltext.txt", message.data(), message.size());

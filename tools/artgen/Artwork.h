@@ -14,12 +14,15 @@ Image paintFontStrip();                                        // 2048 x 32, gly
 Image sledSprite();                                            // 32 x 14
 Image snowmanHead();                                           // 6 x 5
 Image walkerStep(int step);                                    // 16 x 23, steps 1..3
-Image appIcon();                                               // 32 x 32
+Image appIcon(int size = 32);                                  // size x size
+// The sizes of the icon in the desktop's icon theme (hicolor), in pixels.
+inline constexpr int kThemeIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
 
 // The scroll message: bytes 32..122 only, checked before it is returned.
 std::string scrollText();
 
-// Writes every picture into <outdir>/pictures and the text into <outdir>/text.
+// Writes every picture into <outdir>/pictures, the text into <outdir>/text
+// and the themed icons into <outdir>/icons/hicolor/<n>x<n>/apps/yulebox.png.
 void writeArtwork(const std::string& outdir);
 
 }  // namespace artgen

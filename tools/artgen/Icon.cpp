@@ -52,9 +52,11 @@ void fir(cairo_t* cr) {
 
 }  // namespace
 
-// The application icon: a lit fir under a star on a night-blue tile.
-Image appIcon() {
-    Canvas canvas(32, 32);
+// The application icon: a lit fir under a star on a night-blue tile, drawn
+// on a 32-unit grid and scaled to `size` pixels.
+Image appIcon(int size) {
+    Canvas canvas(size, size);
+    cairo_scale(canvas.cr(), size / 32.0, size / 32.0);
     skyAndSnow(canvas.cr());
     fir(canvas.cr());
     return canvas.image();

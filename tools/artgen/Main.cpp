@@ -1,5 +1,6 @@
 // artgen <outdir>: paints every picture of the disk and writes it, with the
-// scroll text, under <outdir>/pictures and <outdir>/text.
+// scroll text, under <outdir>/pictures and <outdir>/text, and the icon at the
+// desktop's sizes under <outdir>/icons.
 #include "tools/artgen/Artwork.h"
 
 #include <cstdio>
