@@ -9,7 +9,12 @@
 //      its own timers, the whole process's CPU, shape requests and bytes
 //      written to the X server per second.
 //
-//   procession_bench [--seconds=N]
+// With --bus, the window's player controls are on a session bus of the
+// bench's own (dbus-daemon) that nobody calls; without, there is no bus and
+// the controls' thread ends at once. The two runs show what the idle bus
+// costs.
+//
+//   procession_bench [--seconds=N] [--bus]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +29,8 @@
 #include "platform/Application.h"
 #include "shell/Yulebox.h"
 #include "tests/support/Desktop.h"
+#include "tests/support/Process.h"
+#include "tests/support/SessionBus.h"
 
 namespace {
 
@@ -160,6 +167,17 @@ int main(int argc, char** argv) {
     }
     desk.TakeOurWindows();
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::unique_ptr<test::SessionBus> bus;
+    if (bench::FlagOption(argc, argv, "--bus")) {
+        bus = std::make_unique<test::SessionBus>();
+        if (!bus->Ok()) {
+            std::fprintf(stderr, "could not start dbus-daemon\n");
+            return 1;
+        }
+        setenv("DBUS_SESSION_BUS_ADDRESS", bus->Address().c_str(), 1);
+    } else {
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
     TApplication app;
     app.Initialize();
     auto owned = std::make_unique<TYulebox>();
@@ -172,6 +190,14 @@ int main(int argc, char** argv) {
     }
     std::printf("procession_bench: band of 658 x 42 on %s, colour key %s\n", desk.Display().c_str(),
                 form.ColourKeyApplied() ? "applied" : "NOT applied");
+    if (bus) {
+        const auto owner = test::Run(
+            {"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+             "org.freedesktop.DBus.NameHasOwner", "string:org.mpris.MediaPlayer2.yulebox"},
+            {}, test::Capture::Output);
+        std::printf("player controls on the bench's session bus: %s\n",
+                    owner.output.find("boolean true") != std::string::npos ? "yes" : "NO");
+    }
     TickByTick(app, form);
     AsItRuns(app, form, seconds);
     return 0;
