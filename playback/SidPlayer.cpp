@@ -41,6 +41,7 @@ void SidPlayer::StartSong(const std::string& name, uint32_t seconds) {
     {
         std::lock_guard<std::mutex> hold(stateLock_);
         songName = name;
+        paused_ = false;
         endTime.store(seconds, std::memory_order_relaxed);
         startRequested.store(true, std::memory_order_release);
         timeReached.store(false, std::memory_order_release);
@@ -126,7 +127,6 @@ bool SidPlayer::TakeStartRequest() {
         return false;
     }
     idle.store(false, std::memory_order_release);
-    paused_ = false;
     stopRequested.store(false, std::memory_order_release);
     startRequested.store(false, std::memory_order_release);
     return true;

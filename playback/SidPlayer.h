@@ -66,8 +66,8 @@ public:
     // Holds the playback where it is, silent: the worker drops the sound its
     // output holds queued and sleeps until Continue or a stop request.
     // Returns at once; the sound ends once the worker has finished the block
-    // it writes (a quarter of a second at most). A new start request plays
-    // unheld.
+    // it writes (a quarter of a second at most). StartSong lets go of a
+    // hold; a pause after it holds the new tune before its first block.
     void Pause();
     void Continue();
 

@@ -299,6 +299,18 @@ TEST_F(SidPlayerTest, PauseHoldsTheWorkerStillAndContinueGoesOnWhereItStood) {
     EXPECT_EQ(FirstDifference(log->bytes, Direct(8)), -1);
 }
 
+TEST_F(SidPlayerTest, PauseBeforeTheWorkerTakesTheRequestHoldsTheTuneBeforeItsFirstBlock) {
+    player->StartSong(kTestTune, 60);
+    player->Pause();
+    player->Resume();
+    ASSERT_TRUE(log->Await([&] { return log->resets == 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(log->writes, 0);
+
+    StopSong();
+    EXPECT_EQ(log->closes, 1);
+}
+
 TEST_F(SidPlayerTest, StopWhilePausedEndsThePlaybackWithoutAnotherBlock) {
     log->onWrite = [this](int writes) {
         if (writes == 2) {
