@@ -109,7 +109,8 @@ void MediaBus::Execute() {
     }
     sd_bus_slot_unref(rootSlot_);
     sd_bus_slot_unref(playerSlot_);
-    sd_bus_flush_close_unref(bus_);
+    // No flush: the window's teardown waits for this thread, never for the bus.
+    sd_bus_close_unref(bus_);
     bus_ = nullptr;
 }
 
@@ -121,7 +122,7 @@ bool MediaBus::Connect() {
         return false;
     }
     if (AddObjects(bus_, this, &rootSlot_, &playerSlot_) < 0) {
-        sd_bus_flush_close_unref(bus_);
+        sd_bus_close_unref(bus_);
         bus_ = nullptr;
         return false;
     }

@@ -84,6 +84,18 @@ protected:
         return id.rfind(prefix, 0) == 0 ? std::atoi(id.c_str() + prefix.size()) : 0;
     }
 
+    // Clicks song `n`'s button and waits until its sound reaches the monitor;
+    // which tune it is, the play tests tell.
+    ::testing::AssertionResult ClickAndHear(int n) {
+        const size_t before = Frames();
+        const auto g = desk_->WindowGeometry(id_);
+        desk_->Click(g.x + 430, g.y + 104 + 45 * (n - 1) + 14);
+        if (WaitUntil([&] { return Frames() > before + 22050 && !AllZero(Capture(), 2 * before); })) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << FindSong(n)->caption << " never sounded";
+    }
+
     // Waits until the monitor has been silent for half a second.
     bool FallsSilent() const {
         return WaitUntil([&] {
@@ -146,7 +158,7 @@ TEST_F(PlayerControls, PauseSilencesTheTuneAndPlayGoesOnWithIt) {
     for (const int n : {5, 2}) {  // the audio layer's stream and the SID player
         const SongEntry& song = *FindSong(n);
         SCOPED_TRACE(song.caption);
-        ASSERT_TRUE(ClickPlays(n, 1.0));
+        ASSERT_TRUE(ClickAndHear(n));
         std::this_thread::sleep_for(1s);
         Ctl({"pause"});
         EXPECT_EQ(Ctl({"status"}), "Paused");
@@ -185,7 +197,7 @@ TEST_F(PlayerControls, TheSoundServerShowsTheStreamsNameIconRoleAndTitleAndQuitC
     for (const int n : {5, 2}) {
         const SongEntry& song = *FindSong(n);
         SCOPED_TRACE(song.caption);
-        ASSERT_TRUE(ClickPlays(n, 0.5));
+        ASSERT_TRUE(ClickAndHear(n));
         const std::string title = std::string("media.name = \"") + song.nowPlaying + "\"";
         EXPECT_TRUE(WaitUntil([&] { return SinkInputs().find(title) != std::string::npos; })) << SinkInputs();
         const std::string inputs = SinkInputs();
