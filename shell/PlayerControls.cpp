@@ -7,6 +7,8 @@
 namespace yb {
 namespace {
 
+// As the now-playing lines name them: Brimvald made the SID tunes, Ostrik the
+// stream and the module.
 const char* ArtistOf(const SongEntry& song) { return song.kind == SongKind::Sid ? "Brimvald" : "Ostrik"; }
 
 }  // namespace
