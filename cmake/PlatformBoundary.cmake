@@ -31,11 +31,14 @@ set(include "#[ \t]*include[ \t]*[<\"]")
 set(native "${include}(SDL[A-Za-z0-9_]*\\.h|SDL2/|X11/|pulse/|systemd/)")
 set(private "${include}([^>\"\n]*/)?private/")
 # Names of those libraries' types and calls: SDL_Surface, TTF_Font, Uint32,
-# pa_stream, PA_STREAM_READY, Display, XEvent... X's own `Window` is left
+# pa_stream, PA_STREAM_READY, sd_bus, Display, XEvent... X's own `Window` is left
 # out: TForm::Window() shares the name.
 set(word "(^|[^A-Za-z0-9_])")
 set(end "([^A-Za-z0-9_]|$)")
-set(native_name "${word}(SDL_|TTF_|pa_|PA_|sd_bus)[A-Za-z0-9_]|${word}[SU]int(8|16|32|64)${end}")
+# (CMake's expressions allow few groups: the prefixes are spelt out.)
+set(name_char "[A-Za-z0-9_]")
+set(native_name "${word}(SDL_${name_char}|TTF_${name_char}|pa_${name_char}|PA_${name_char}|sd_bus)")
+string(APPEND native_name "|${word}[SU]int(8|16|32|64)${end}")
 string(APPEND native_name "|${word}(Display|Visual|Colormap|Pixmap|Drawable|Atom|XID)${end}|${word}X[A-Z][a-z]")
 
 # Stand-ins for the characters that CMake's lists take as separators or
