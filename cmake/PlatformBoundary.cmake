@@ -6,7 +6,8 @@
 #   includes an SDL, SDL_ttf, X11, PulseAudio or sd-bus header, or a header from
 #   platform/private/;
 # - a public platform header (one directly in platform/) does the same, or
-#   names an SDL, SDL_ttf, X11 or PulseAudio type or call outside a comment.
+#   names an SDL, SDL_ttf, X11, PulseAudio or sd-bus type or call outside a
+#   comment.
 # The platform's own sources and platform/private/ may include anything.
 cmake_minimum_required(VERSION 3.25)
 

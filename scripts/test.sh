@@ -23,7 +23,8 @@ cmake --build build -j"$jobs"
 ./scripts/package.sh
 
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYB_TSAN=ON -DYB_BENCH=OFF -DYB_TOOLS=OFF
-cmake --build build-tsan -j"$jobs" --target sidplayer_tests wave_tests selection_tests platform_tests modstream_play_tests effects_tests
+cmake --build build-tsan -j"$jobs" --target sidplayer_tests wave_tests selection_tests platform_tests media_controls_tests \
+    modstream_play_tests effects_tests
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/../scripts/tsan.supp" ctest --output-on-failure --timeout 900 -j2 \
     -L '^(sidplayer|wave|selection|platform|playback|effects)$')
 
