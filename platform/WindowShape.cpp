@@ -10,6 +10,42 @@
 
 namespace yb {
 
+namespace {
+
+// Appends to `out` the parts of the runs `a` that no run of `b` covers, as
+// boxes of row y, each joined to a box of the row above with the same
+// columns where there is one.
+template <class Run, class Box>
+void AppendMinus(const std::vector<Run>& a, const std::vector<Run>& b, int y, std::vector<Box>& out) {
+    auto emit = [&](int from, int to) {
+        for (auto it = out.rbegin(); it != out.rend() && it->y + it->height >= y; ++it) {
+            if (it->x == from && it->width == to - from && it->y + it->height == y) {
+                ++it->height;
+                return;
+            }
+        }
+        out.push_back(Box{static_cast<short>(from), static_cast<short>(y), static_cast<unsigned short>(to - from), 1});
+    };
+    for (const Run& r : a) {
+        int start = r.x;
+        const int end = r.x + r.width;
+        for (const Run& s : b) {
+            if (s.x + s.width <= start || s.x >= end) {
+                continue;
+            }
+            if (s.x > start) {
+                emit(start, s.x);
+            }
+            start = std::max(start, s.x + s.width);
+        }
+        if (start < end) {
+            emit(start, end);
+        }
+    }
+}
+
+}  // namespace
+
 std::unique_ptr<WindowShape> WindowShape::For(SDL_Window* window, TColor key) {
     void* display = nullptr;
     unsigned long xwindow = 0;
@@ -28,11 +64,16 @@ std::unique_ptr<WindowShape> WindowShape::For(SDL_Window* window, TColor key) {
 }
 
 WindowShape::WindowShape(void* display, unsigned long window, TColor key, int width, int height)
-    : display_(display), window_(window), key_(key), width_(width), rows_(static_cast<size_t>(height)) {}
+    : display_(display),
+      window_(window),
+      key_(key),
+      width_(width),
+      kind_(ShapeBounding),
+      rows_(static_cast<size_t>(height)) {}
 
 WindowShape::~WindowShape() = default;
 
-bool WindowShape::ScanRow(const SDL_Surface* canvas, int y) {
+std::vector<WindowShape::Run>& WindowShape::Scan(const SDL_Surface* canvas, int y) {
     const Uint32 keyValue = SDL_MapRGB(canvas->format, key_.r, key_.g, key_.b) & 0x00FFFFFFu;
     const auto* pixels = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(canvas->pixels) + y * canvas->pitch);
     std::vector<Run>& runs = scratch_;
@@ -50,38 +91,68 @@ bool WindowShape::ScanRow(const SDL_Surface* canvas, int y) {
             runs.push_back(Run{static_cast<short>(start), static_cast<short>(x - start)});
         }
     }
-    std::vector<Run>& row = rows_[static_cast<size_t>(y)];
-    if (runs == row) {
-        return false;
-    }
-    row.swap(runs);
-    return true;
+    return runs;
 }
 
-void WindowShape::Update(const SDL_Surface* canvas, const std::vector<TRect>& changed) {
-    bool differs = false;
+void WindowShape::Rescan(const SDL_Surface* canvas, int y) {
+    std::vector<Run>& runs = Scan(canvas, y);
+    std::vector<Run>& row = rows_[static_cast<size_t>(y)];
+    if (runs == row) {
+        return;
+    }
+    AppendMinus(row, runs, y, leaving_);
+    AppendMinus(runs, row, y, joining_);
+    row.swap(runs);
+}
+
+void WindowShape::Shrink(const SDL_Surface* canvas, const std::vector<TRect>& changed) {
     const int height = static_cast<int>(rows_.size());
     for (const TRect& r : changed) {
         for (int y = std::max(0, r.top); y < std::min(height, r.Bottom()); ++y) {
-            differs = ScanRow(canvas, y) || differs;
+            Rescan(canvas, y);
         }
     }
-    if (differs) {
-        Send();
+    shrank_ = !leaving_.empty();
+    Combine(leaving_, ShapeSubtract);
+}
+
+void WindowShape::Grow() {
+    if (shrank_ || !joining_.empty()) {
+        ++sends_;
     }
+    shrank_ = false;
+    Combine(joining_, ShapeUnion);
+    XFlush(static_cast<Display*>(display_));
+}
+
+void WindowShape::Combine(std::vector<Box>& boxes, int operation) {
+    if (boxes.empty()) {
+        return;
+    }
+    auto* display = static_cast<Display*>(display_);
+    static_assert(sizeof(Box) == sizeof(XRectangle));
+    XShapeCombineRectangles(display, window_, kind_, 0, 0, reinterpret_cast<XRectangle*>(boxes.data()),
+                            static_cast<int>(boxes.size()), operation, Unsorted);
+    ++requests_;
+    // The request: a 16-byte header, then 8 bytes a rectangle.
+    bytesSent_ += 16 + 8 * static_cast<int64_t>(boxes.size());
+    boxes.clear();
 }
 
 void WindowShape::Reset(const SDL_Surface* canvas) {
     for (int y = 0; y < static_cast<int>(rows_.size()); ++y) {
-        ScanRow(canvas, y);
+        rows_[static_cast<size_t>(y)] = Scan(canvas, y);
     }
-    Send();
+    leaving_.clear();
+    joining_.clear();
+    SetWhole();
 }
 
-void WindowShape::Send() {
-    // Rows with the same runs one under another become one rectangle, so a
-    // window that is opaque from some row down costs a single rectangle.
-    std::vector<XRectangle> rects;
+// Sends the whole shape at once. Rows with the same runs one under another
+// become one rectangle, so a window that is opaque from some row down costs
+// a single rectangle.
+void WindowShape::SetWhole() {
+    std::vector<Box> boxes;
     const int height = static_cast<int>(rows_.size());
     int y = 0;
     while (y < height) {
@@ -90,18 +161,32 @@ void WindowShape::Send() {
             ++end;
         }
         for (const Run& run : rows_[static_cast<size_t>(y)]) {
-            rects.push_back(XRectangle{run.x, static_cast<short>(y), static_cast<unsigned short>(run.width),
-                                       static_cast<unsigned short>(end - y)});
+            boxes.push_back(Box{run.x, static_cast<short>(y), static_cast<unsigned short>(run.width),
+                                static_cast<unsigned short>(end - y)});
         }
         y = end;
     }
     auto* display = static_cast<Display*>(display_);
-    XShapeCombineRectangles(display, window_, ShapeBounding, 0, 0, rects.data(), static_cast<int>(rects.size()),
-                            ShapeSet, YXBanded);
+    XShapeCombineRectangles(display, window_, kind_, 0, 0, reinterpret_cast<XRectangle*>(boxes.data()),
+                            static_cast<int>(boxes.size()), ShapeSet, YXBanded);
     XFlush(display);
     ++sends_;
-    // The request: a 16-byte header, then 8 bytes a rectangle.
-    bytesSent_ += 16 + 8 * static_cast<int64_t>(rects.size());
+    ++requests_;
+    bytesSent_ += 16 + 8 * static_cast<int64_t>(boxes.size());
+}
+
+void WindowShape::CarryIn(bool bounding) {
+    const int kind = bounding ? ShapeBounding : ShapeInput;
+    if (kind == kind_) {
+        return;
+    }
+    auto* display = static_cast<Display*>(display_);
+    // A bounding shape comes first, so that the key is hidden before the
+    // picture changes; the whole window back in the other shape after.
+    kind_ = kind;
+    SetWhole();
+    XShapeCombineMask(display, window_, bounding ? ShapeInput : ShapeBounding, 0, 0, None, ShapeSet);
+    XFlush(display);
 }
 
 bool WindowShape::Holds(int x, int y) const {

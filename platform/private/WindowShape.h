@@ -1,6 +1,9 @@
 // Private to platform/: the colour-key shape of a window, kept with the X
-// shape extension. Only rows that changed are rescanned, and the shape goes
-// to the X server only when the set of see-through pixels changed.
+// shape extension. Only rows that changed are rescanned, and only the
+// pixels whose side changed go to the X server, in two steps around the
+// drawing: those that turn see-through leave the shape before the new
+// picture goes out, those that turn opaque join it after. So no frame shows
+// a key-coloured pixel inside the shape.
 #pragma once
 
 #include <SDL.h>
@@ -20,16 +23,28 @@ public:
     static std::unique_ptr<WindowShape> For(SDL_Window* window, TColor key);
     ~WindowShape();
 
-    // Rescans rows top to top + height - 1 of `canvas` and sends the new
-    // shape if it changed.
-    void Update(const SDL_Surface* canvas, const std::vector<TRect>& changed);
+    // Which of the window's shapes leaves the see-through pixels out: the
+    // bounding one, which hides them, or, where a compositor draws them
+    // see-through by their alpha, only the input one, so that clicks fall
+    // through them. The other shape goes back to the whole window.
+    void CarryIn(bool bounding);
 
-    // Rescans every row and sends the shape.
+    // Rescans every row and sends the whole shape.
     void Reset(const SDL_Surface* canvas);
 
+    // Rescans the rows of `changed` in `canvas`, which now holds the next
+    // picture, and takes out of the shape what turned see-through.
+    void Shrink(const SDL_Surface* canvas, const std::vector<TRect>& changed);
+    // Then, once that picture is out, adds what turned opaque.
+    void Grow();
+
+    // How often the shape changed on the X server since the colour key was
+    // set: only when the set of see-through pixels changed.
     int Sends() const { return sends_; }
     // Bytes of the shape requests sent so far.
     int64_t BytesSent() const { return bytesSent_; }
+    // Requests sent so far (a change takes one or two).
+    int Requests() const { return requests_; }
     // Whether the shape as last sent holds (x, y), that is, shows it.
     bool Holds(int x, int y) const;
 
@@ -39,18 +54,30 @@ private:
         short width;
         friend bool operator==(const Run&, const Run&) = default;
     };
+    // Laid out as the X server's rectangles.
+    struct Box {
+        short x, y;
+        unsigned short width, height;
+    };
 
     WindowShape(void* display, unsigned long window, TColor key, int width, int height);
-    bool ScanRow(const SDL_Surface* canvas, int y);
-    void Send();
+    std::vector<Run>& Scan(const SDL_Surface* canvas, int y);
+    void Rescan(const SDL_Surface* canvas, int y);
+    void Combine(std::vector<Box>& boxes, int operation);
+    void SetWhole();
 
     void* display_;
     unsigned long window_;
     TColor key_;
     int width_;
+    int kind_;                            // the X shape that carries the key
     std::vector<std::vector<Run>> rows_;  // opaque runs of each row
     std::vector<Run> scratch_;            // a row being scanned, kept to spare allocations
+    std::vector<Box> leaving_;            // pixels that turned see-through, not yet sent
+    std::vector<Box> joining_;            // pixels that turned opaque, for Grow
+    bool shrank_ = false;                 // Shrink sent a change that Grow completes
     int sends_ = 0;
+    int requests_ = 0;
     int64_t bytesSent_ = 0;
 };
 

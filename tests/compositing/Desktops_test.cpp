@@ -3,8 +3,11 @@
 // beside it. The disk runs with no settings of the test's own.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <thread>
 
+#include "assets/Resources.h"
+#include "platform/Graphics.h"
 #include "tests/support/Compositor.h"
 #include "tests/support/DiskOnTheDesktop.h"
 #include "tests/support/TestWindow.h"
@@ -15,6 +18,9 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
+constexpr test::Rgb kKey{50, 57, 71};
+constexpr int kBandWidth = 658;
+constexpr int kBandHeight = 42;
 // Where the disk opens, on the screen.
 constexpr int kLeft = 286;
 constexpr int kTop = 134;
@@ -33,7 +39,7 @@ protected:
             ASSERT_FALSE(test::CompositorRuns(*desk_));
         }
         if (testWindow) {
-            below_ = std::make_unique<test::TestWindow>(desk_->Display(), 400, 60, 300, 200);
+            below_ = std::make_unique<test::TestWindow>(desk_->Display(), 650, 60, 300, 200);
             ASSERT_TRUE(below_->Ok());
         }
         ASSERT_NO_FATAL_FAILURE(StartDisk({}, testing::TempDir() + "yulebox-desktops.log"));
@@ -87,6 +93,78 @@ TEST_F(Desktops, OneClickSwitchesTheTuneAfterAnotherWindowHadTheFocus) {
     }
     EXPECT_TRUE(switched) << "the first click on song 6 was lost";
 }
+
+struct SeeThroughCase {
+    const char* what;
+    bool compositing;
+};
+
+class SeeThrough : public Desktops, public testing::WithParamInterface<SeeThroughCase> {};
+
+// The band as fast as the screen can be read, for 30 s while the
+// procession walks: never a pixel of the key colour, and the desktop's own
+// colour wherever the band is see-through.
+TEST_P(SeeThrough, NoKeyColouredPixelEverShowsInTheBand) {
+    ASSERT_NO_FATAL_FAILURE(StartAll(GetParam().compositing, false));
+    const auto desktop = desk_->Shot(100, 100, 1, 1);
+    ASSERT_EQ(desktop.width, 1);
+    const test::Rgb ground = desktop.At(0, 0);
+    int frames = 0;
+    int keyFrames = 0;
+    long keyPixels = 0;
+    int groundPixels = 0;
+    const auto end = Clock::now() + 30s;
+    while (Clock::now() < end) {
+        const auto shot = desk_->Shot(kLeft, kTop, kBandWidth, kBandHeight);
+        ASSERT_EQ(shot.width, kBandWidth);
+        int keys = 0;
+        groundPixels = 0;
+        for (int y = 0; y < kBandHeight; ++y) {
+            for (int x = 0; x < kBandWidth; ++x) {
+                const test::Rgb p = shot.At(x, y);
+                keys += p == kKey ? 1 : 0;
+                groundPixels += p == ground ? 1 : 0;
+            }
+        }
+        ++frames;
+        keyFrames += keys > 0 ? 1 : 0;
+        keyPixels += keys;
+    }
+    std::printf("%d captures of the band in 30 s, %d with the key colour (%ld pixels)\n", frames, keyFrames, keyPixels);
+    EXPECT_EQ(keyPixels, 0) << "in " << keyFrames << " of " << frames << " captures";
+    EXPECT_GT(groundPixels, 20000) << "the band is not see-through";
+    EXPECT_GT(frames, 100);
+    EXPECT_TRUE(app_->Running());
+}
+
+// A click on a see-through spot of the band reaches the window beneath it;
+// one on the window's opaque face does not.
+TEST_P(SeeThrough, AClickInTheBandReachesTheWindowBeneath) {
+    ASSERT_NO_FATAL_FAILURE(StartAll(GetParam().compositing, true));
+    TBitmap background;
+    background.LoadFromMemory(FindResource("TYULEBOX_BACKGROUND"));
+    // Row 5 of the band: above where the figures and the snowman stand.
+    const int bandX = below_->Left() + 100 - kLeft;
+    ASSERT_EQ(background.Pixel(bandX, 5), (TColor{50, 57, 71}));
+    ASSERT_LT(below_->Top(), kTop + 5);
+    // The face first, as a click on the window beneath raises it: on the
+    // first song's button, where a press starts no move of the window.
+    ASSERT_LT(below_->Left(), kLeft + 500);
+    ASSERT_GT(below_->Top() + 200, kTop + 115);
+    desk_->Click(kLeft + 500, kTop + 115);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(below_->Presses(), 0) << "a click on the disk's face went through it";
+    desk_->Click(kLeft + bandX, kTop + 5);
+    const auto end = Clock::now() + 5s;
+    while (below_->Presses() == 0 && Clock::now() < end) {
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_EQ(below_->Presses(), 1) << "the click in the band did not reach the window beneath";
+}
+
+INSTANTIATE_TEST_SUITE_P(OnEachDesktop, SeeThrough,
+                         testing::Values(SeeThroughCase{"openbox", false}, SeeThroughCase{"openbox_picom", true}),
+                         [](const testing::TestParamInfo<SeeThroughCase>& p) { return std::string(p.param.what); });
 
 }  // namespace
 }  // namespace yb

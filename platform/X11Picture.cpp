@@ -1,0 +1,138 @@
+#include "platform/private/X11Picture.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/private/X11Desktop.h"
+
+namespace yb {
+
+namespace {
+
+constexpr Uint32 kRgb = 0x00FFFFFFu;
+constexpr Uint32 kOpaque = 0xFF000000u;
+
+}  // namespace
+
+std::unique_ptr<X11Picture> X11Picture::For(SDL_Window* window) {
+    void* handle = nullptr;
+    unsigned long xwindow = 0;
+    if (!X11HandlesOf(window, handle, xwindow)) {
+        return nullptr;
+    }
+    auto* display = static_cast<Display*>(handle);
+    XWindowAttributes a;
+    if (XGetWindowAttributes(display, xwindow, &a) == 0 || a.visual->red_mask != 0xFF0000u ||
+        a.visual->green_mask != 0xFF00u || a.visual->blue_mask != 0xFFu || (a.depth != 24 && a.depth != 32)) {
+        return nullptr;
+    }
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    return std::unique_ptr<X11Picture>(new X11Picture(display, xwindow, w, h, a.depth, a.depth == 32));
+}
+
+X11Picture::X11Picture(void* display, unsigned long window, int width, int height, int depth, bool hasAlpha)
+    : display_(display),
+      window_(window),
+      width_(width),
+      height_(height),
+      hasAlpha_(hasAlpha),
+      sent_(static_cast<size_t>(width) * static_cast<size_t>(height), kOpaque) {
+    auto* d = static_cast<Display*>(display);
+    XWindowAttributes a;
+    XGetWindowAttributes(d, window, &a);
+    pixmap_ = XCreatePixmap(d, window, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                            static_cast<unsigned>(depth));
+    gc_ = XCreateGC(d, pixmap_, 0, nullptr);
+    XImage* image =
+        XCreateImage(d, a.visual, static_cast<unsigned>(depth), ZPixmap, 0, reinterpret_cast<char*>(sent_.data()),
+                     static_cast<unsigned>(width), static_cast<unsigned>(height), 32, width * 4);
+    // The pixels are kept in this machine's order; Xlib swaps them on the
+    // way where the server's differs.
+    const Uint32 probe = 1;
+    image->byte_order = *reinterpret_cast<const unsigned char*>(&probe) == 1 ? LSBFirst : MSBFirst;
+    image_ = image;
+    Send(TRect{0, 0, width, height});
+    XSetWindowBackgroundPixmap(d, window, pixmap_);
+    // The server repaints from the background by itself: an exposure has
+    // nothing left for the program to do, and would only wake it.
+    XSelectInput(d, window, a.your_event_mask & ~ExposureMask);
+    XFlush(d);
+}
+
+X11Picture::~X11Picture() {
+    auto* d = static_cast<Display*>(display_);
+    auto* image = static_cast<XImage*>(image_);
+    image->data = nullptr;  // sent_ owns the pixels
+    XDestroyImage(image);
+    XFreeGC(d, static_cast<GC>(gc_));
+    XFreePixmap(d, pixmap_);
+}
+
+void X11Picture::SetKey(TColor key, bool byAlpha) {
+    key_ = (Uint32{key.r} << 16) | (Uint32{key.g} << 8) | Uint32{key.b};
+    // A compositor takes the pixels as premultiplied: see-through is 0.
+    keyOut_ = byAlpha && hasAlpha_ ? 0 : (*key_ | kOpaque);
+}
+
+bool X11Picture::CompositorRuns() const {
+    auto* d = static_cast<Display*>(display_);
+    const std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(d));
+    return XGetSelectionOwner(d, XInternAtom(d, name.c_str(), False)) != None;
+}
+
+TRect X11Picture::Convert(const SDL_Surface* canvas, const TRect& area) {
+    int left = area.Right();
+    int right = area.left;
+    int top = area.Bottom();
+    int bottom = area.top;
+    for (int y = area.top; y < area.Bottom(); ++y) {
+        const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(canvas->pixels) + y * canvas->pitch);
+        Uint32* out = sent_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
+        for (int x = area.left; x < area.Right(); ++x) {
+            const Uint32 rgb = in[x] & kRgb;
+            const Uint32 value = key_ && rgb == *key_ ? keyOut_ : (rgb | kOpaque);
+            if (value != out[x]) {
+                out[x] = value;
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y + 1);
+            }
+        }
+    }
+    return right > left ? TRect{left, top, right - left, bottom - top} : TRect{};
+}
+
+void X11Picture::Send(const TRect& r) {
+    auto* d = static_cast<Display*>(display_);
+    XPutImage(d, pixmap_, static_cast<GC>(gc_), static_cast<XImage*>(image_), r.left, r.top, r.left, r.top,
+              static_cast<unsigned>(r.width), static_cast<unsigned>(r.height));
+    XClearArea(d, window_, r.left, r.top, static_cast<unsigned>(r.width), static_cast<unsigned>(r.height), False);
+}
+
+int64_t X11Picture::Put(const SDL_Surface* canvas, const std::vector<TRect>& areas) {
+    int64_t pixels = 0;
+    for (const TRect& area : areas) {
+        const TRect changed = Convert(canvas, area.Intersect(TRect{0, 0, width_, height_}));
+        if (!changed.Empty()) {
+            Send(changed);
+            pixels += static_cast<int64_t>(changed.width) * changed.height;
+        }
+    }
+    return pixels;
+}
+
+void X11Picture::PutAll(const SDL_Surface* canvas) {
+    const TRect all{0, 0, width_, height_};
+    Convert(canvas, all);
+    Send(all);
+}
+
+void X11Picture::Flush() const { XFlush(static_cast<Display*>(display_)); }
+
+}  // namespace yb

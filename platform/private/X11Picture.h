@@ -1,0 +1,68 @@
+// Private to platform/: the window's picture as the X server keeps it. A
+// pixmap of the server's holds the composed client area and is the
+// window's background, so that the server itself repaints whatever of the
+// window comes to light (a growth of its shape, a window moved away)
+// without a round to the program; a change reaches the screen as the
+// changed pixels into the pixmap and one clear of their rectangle.
+//
+// See-through pixels go out in one of two ways: where a compositor draws
+// the window (the _NET_WM_CM_S<screen> selection has an owner) and the
+// window has a visual with alpha, at alpha 0, in the same buffer as every
+// other pixel; elsewhere in the key colour itself, for the bounding shape
+// to hide. User-interface thread only.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/Graphics.h"
+
+namespace yb {
+
+class X11Picture {
+public:
+    // Null away from X, or where the window's pixels are not laid out as
+    // 32-bit XRGB.
+    static std::unique_ptr<X11Picture> For(SDL_Window* window);
+    ~X11Picture();
+    X11Picture(const X11Picture&) = delete;
+    X11Picture& operator=(const X11Picture&) = delete;
+
+    // From now on `key` is see-through, by alpha or by colour.
+    void SetKey(TColor key, bool byAlpha);
+    // Whether the window's visual carries alpha.
+    bool HasAlpha() const { return hasAlpha_; }
+    // Whether a compositing manager draws this screen now (a round trip).
+    bool CompositorRuns() const;
+
+    // Sends the pixels of `areas` in `canvas` that differ from what was
+    // last sent, and shows them. Returns the pixels sent.
+    int64_t Put(const SDL_Surface* canvas, const std::vector<TRect>& areas);
+    // Sends every pixel anew.
+    void PutAll(const SDL_Surface* canvas);
+    void Flush() const;
+
+private:
+    X11Picture(void* display, unsigned long window, int width, int height, int depth, bool hasAlpha);
+    // Converts one area into sent_ and returns the rectangle that changed.
+    TRect Convert(const SDL_Surface* canvas, const TRect& area);
+    void Send(const TRect& r);
+
+    void* display_;
+    unsigned long window_;
+    unsigned long pixmap_ = 0;
+    void* gc_ = nullptr;
+    void* image_ = nullptr;  // an XImage over sent_
+    int width_;
+    int height_;
+    bool hasAlpha_;
+    std::optional<Uint32> key_;  // the key's canvas value
+    Uint32 keyOut_ = 0;          // what goes out for it
+    std::vector<Uint32> sent_;   // the window's pixels as last sent
+};
+
+}  // namespace yb
