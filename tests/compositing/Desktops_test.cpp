@@ -94,6 +94,51 @@ TEST_F(Desktops, OneClickSwitchesTheTuneAfterAnotherWindowHadTheFocus) {
     EXPECT_TRUE(switched) << "the first click on song 6 was lost";
 }
 
+// What captures of the band as fast as the screen can be read showed.
+struct Watched {
+    int frames = 0;
+    int keyFrames = 0;
+    long keyPixels = 0;
+    int groundPixels = 0;  // in the last capture
+};
+
+// Captures the band, with a strip of the desktop left of the window for
+// the desktop's own colour (a compositor paints it anew), for `limit`.
+Watched Watch(const test::Desktop& desk, std::chrono::milliseconds limit) {
+    constexpr int kStrip = 4;
+    Watched w;
+    const auto end = Clock::now() + limit;
+    while (Clock::now() < end) {
+        const auto shot = desk.Shot(kLeft - kStrip, kTop, kBandWidth + kStrip, kBandHeight);
+        if (shot.width != kBandWidth + kStrip) {
+            ADD_FAILURE() << "the screen could not be read";
+            return w;
+        }
+        const test::Rgb ground = shot.At(0, 0);
+        int keys = 0;
+        w.groundPixels = 0;
+        for (int y = 0; y < kBandHeight; ++y) {
+            for (int x = kStrip; x < kBandWidth + kStrip; ++x) {
+                const test::Rgb p = shot.At(x, y);
+                keys += p == kKey ? 1 : 0;
+                w.groundPixels += p == ground ? 1 : 0;
+            }
+        }
+        ++w.frames;
+        w.keyFrames += keys > 0 ? 1 : 0;
+        w.keyPixels += keys;
+    }
+    return w;
+}
+
+// Never a pixel of the key colour, and the desktop's own colour wherever
+// the band is see-through.
+void ExpectSeeThrough(const Watched& w) {
+    EXPECT_EQ(w.keyPixels, 0) << "in " << w.keyFrames << " of " << w.frames << " captures";
+    EXPECT_GT(w.groundPixels, 20000) << "the band is not see-through";
+    EXPECT_GT(w.frames, 20);
+}
+
 struct SeeThroughCase {
     const char* what;
     bool compositing;
@@ -101,39 +146,33 @@ struct SeeThroughCase {
 
 class SeeThrough : public Desktops, public testing::WithParamInterface<SeeThroughCase> {};
 
-// The band as fast as the screen can be read, for 30 s while the
-// procession walks: never a pixel of the key colour, and the desktop's own
-// colour wherever the band is see-through.
+// For 30 s while the procession walks.
 TEST_P(SeeThrough, NoKeyColouredPixelEverShowsInTheBand) {
     ASSERT_NO_FATAL_FAILURE(StartAll(GetParam().compositing, false));
-    const auto desktop = desk_->Shot(100, 100, 1, 1);
-    ASSERT_EQ(desktop.width, 1);
-    const test::Rgb ground = desktop.At(0, 0);
-    int frames = 0;
-    int keyFrames = 0;
-    long keyPixels = 0;
-    int groundPixels = 0;
-    const auto end = Clock::now() + 30s;
-    while (Clock::now() < end) {
-        const auto shot = desk_->Shot(kLeft, kTop, kBandWidth, kBandHeight);
-        ASSERT_EQ(shot.width, kBandWidth);
-        int keys = 0;
-        groundPixels = 0;
-        for (int y = 0; y < kBandHeight; ++y) {
-            for (int x = 0; x < kBandWidth; ++x) {
-                const test::Rgb p = shot.At(x, y);
-                keys += p == kKey ? 1 : 0;
-                groundPixels += p == ground ? 1 : 0;
-            }
+    const Watched w = Watch(*desk_, 30s);
+    std::printf("%d captures of the band in 30 s, %d with the key colour (%ld pixels)\n", w.frames, w.keyFrames,
+                w.keyPixels);
+    ExpectSeeThrough(w);
+    EXPECT_GT(w.frames, 100);
+    EXPECT_TRUE(app_->Running());
+}
+
+// The disk takes its see-through pixels from alpha to the shape and back
+// as the compositor goes and comes while it runs; a look a second, so each
+// change is given a moment before the band is judged.
+TEST_F(Desktops, TheBandStaysSeeThroughAsTheCompositorGoesAndComes) {
+    ASSERT_NO_FATAL_FAILURE(StartAll(true, false));
+    for (const bool compositing : {true, false, true}) {
+        SCOPED_TRACE(compositing ? "with picom" : "without");
+        if (compositing && !compositor_) {
+            compositor_ = std::make_unique<test::Compositor>(*desk_);
+            ASSERT_TRUE(compositor_->Ok());
+        } else if (!compositing) {
+            compositor_.reset();
         }
-        ++frames;
-        keyFrames += keys > 0 ? 1 : 0;
-        keyPixels += keys;
+        std::this_thread::sleep_for(2s);
+        ExpectSeeThrough(Watch(*desk_, 5s));
     }
-    std::printf("%d captures of the band in 30 s, %d with the key colour (%ld pixels)\n", frames, keyFrames, keyPixels);
-    EXPECT_EQ(keyPixels, 0) << "in " << keyFrames << " of " << frames << " captures";
-    EXPECT_GT(groundPixels, 20000) << "the band is not see-through";
-    EXPECT_GT(frames, 100);
     EXPECT_TRUE(app_->Running());
 }
 
