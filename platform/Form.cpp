@@ -205,25 +205,20 @@ void TForm::Present() {
     }
 }
 
-// The order keeps every frame free of key-coloured pixels inside the
-// shape: what turns see-through leaves the shape first, then the pixels go
-// out, then what turned opaque joins the shape. The server repaints what
-// joins from the window's background, which already holds the new pixels.
+// No key-coloured pixel goes to the window, so no frame can show one: the
+// pixels go out first, then the shape follows them. The server repaints
+// what joins the shape from the window's background, which already holds
+// the new pixels; what leaves it shows the last picture there until then.
 void TForm::PresentOnX() {
     FollowCompositor(false);
     if (dirty_.empty()) {
         return;
     }
-    X11Picture& picture = *native_->picture;
-    const bool reshape = shape_ && !reshape_.empty();
-    if (reshape) {
-        shape_->Shrink(native_->canvas->sdl, reshape_);
+    pixelsSent_ += native_->picture->Put(native_->canvas->sdl, dirty_);
+    if (shape_ && !reshape_.empty()) {
+        shape_->Update(native_->canvas->sdl, reshape_);
     }
-    pixelsSent_ += picture.Put(native_->canvas->sdl, dirty_);
-    if (reshape) {
-        shape_->Grow();
-    }
-    picture.Flush();
+    native_->picture->Flush();
     dirty_.clear();
     reshape_.clear();
 }
@@ -260,10 +255,6 @@ void TForm::PresentWithSdl() {
     if (dirty_.empty()) {
         return;
     }
-    const bool reshape = shape_ && !reshape_.empty();
-    if (reshape) {
-        shape_->Shrink(native_->canvas->sdl, reshape_);
-    }
     SDL_Surface* screen = SDL_GetWindowSurface(native_->window);
     if (screen != nullptr) {
         SDL_Rect rects[kMaxDirty];
@@ -276,8 +267,8 @@ void TForm::PresentWithSdl() {
         }
         SDL_UpdateWindowSurfaceRects(native_->window, rects, count);
     }
-    if (reshape) {
-        shape_->Grow();
+    if (shape_ && !reshape_.empty()) {
+        shape_->Update(native_->canvas->sdl, reshape_);
     }
     dirty_.clear();
     reshape_.clear();

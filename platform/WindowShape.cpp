@@ -10,42 +10,6 @@
 
 namespace yb {
 
-namespace {
-
-// Appends to `out` the parts of the runs `a` that no run of `b` covers, as
-// boxes of row y, each joined to a box of the row above with the same
-// columns where there is one.
-template <class Run, class Box>
-void AppendMinus(const std::vector<Run>& a, const std::vector<Run>& b, int y, std::vector<Box>& out) {
-    auto emit = [&](int from, int to) {
-        for (auto it = out.rbegin(); it != out.rend() && it->y + it->height >= y; ++it) {
-            if (it->x == from && it->width == to - from && it->y + it->height == y) {
-                ++it->height;
-                return;
-            }
-        }
-        out.push_back(Box{static_cast<short>(from), static_cast<short>(y), static_cast<unsigned short>(to - from), 1});
-    };
-    for (const Run& r : a) {
-        int start = r.x;
-        const int end = r.x + r.width;
-        for (const Run& s : b) {
-            if (s.x + s.width <= start || s.x >= end) {
-                continue;
-            }
-            if (s.x > start) {
-                emit(start, s.x);
-            }
-            start = std::max(start, s.x + s.width);
-        }
-        if (start < end) {
-            emit(start, end);
-        }
-    }
-}
-
-}  // namespace
-
 std::unique_ptr<WindowShape> WindowShape::For(SDL_Window* window, TColor key) {
     void* display = nullptr;
     unsigned long xwindow = 0;
@@ -94,65 +58,43 @@ std::vector<WindowShape::Run>& WindowShape::Scan(const SDL_Surface* canvas, int 
     return runs;
 }
 
-void WindowShape::Rescan(const SDL_Surface* canvas, int y) {
+bool WindowShape::Rescan(const SDL_Surface* canvas, int y) {
     std::vector<Run>& runs = Scan(canvas, y);
     std::vector<Run>& row = rows_[static_cast<size_t>(y)];
     if (runs == row) {
-        return;
+        return false;
     }
-    AppendMinus(row, runs, y, leaving_);
-    AppendMinus(runs, row, y, joining_);
     row.swap(runs);
+    return true;
 }
 
-void WindowShape::Shrink(const SDL_Surface* canvas, const std::vector<TRect>& changed) {
+void WindowShape::Update(const SDL_Surface* canvas, const std::vector<TRect>& changed) {
+    bool differs = false;
     const int height = static_cast<int>(rows_.size());
     for (const TRect& r : changed) {
         for (int y = std::max(0, r.top); y < std::min(height, r.Bottom()); ++y) {
-            Rescan(canvas, y);
+            differs = Rescan(canvas, y) || differs;
         }
     }
-    shrank_ = !leaving_.empty();
-    Combine(leaving_, ShapeSubtract);
-}
-
-void WindowShape::Grow() {
-    if (shrank_ || !joining_.empty()) {
-        ++sends_;
+    if (differs) {
+        Send();
     }
-    shrank_ = false;
-    Combine(joining_, ShapeUnion);
-    XFlush(static_cast<Display*>(display_));
-}
-
-void WindowShape::Combine(std::vector<Box>& boxes, int operation) {
-    if (boxes.empty()) {
-        return;
-    }
-    auto* display = static_cast<Display*>(display_);
-    static_assert(sizeof(Box) == sizeof(XRectangle));
-    XShapeCombineRectangles(display, window_, kind_, 0, 0, reinterpret_cast<XRectangle*>(boxes.data()),
-                            static_cast<int>(boxes.size()), operation, Unsorted);
-    ++requests_;
-    // The request: a 16-byte header, then 8 bytes a rectangle.
-    bytesSent_ += 16 + 8 * static_cast<int64_t>(boxes.size());
-    boxes.clear();
 }
 
 void WindowShape::Reset(const SDL_Surface* canvas) {
     for (int y = 0; y < static_cast<int>(rows_.size()); ++y) {
         rows_[static_cast<size_t>(y)] = Scan(canvas, y);
     }
-    leaving_.clear();
-    joining_.clear();
-    SetWhole();
+    Send();
 }
 
-// Sends the whole shape at once. Rows with the same runs one under another
-// become one rectangle, so a window that is opaque from some row down costs
-// a single rectangle.
-void WindowShape::SetWhole() {
-    std::vector<Box> boxes;
+// One request for the whole shape: the server then works out its new
+// region once. Rows with the same runs one under another become one
+// rectangle, so a window that is opaque from some row down costs a single
+// rectangle.
+void WindowShape::Send() {
+    std::vector<Box>& boxes = boxes_;
+    boxes.clear();
     const int height = static_cast<int>(rows_.size());
     int y = 0;
     while (y < height) {
@@ -167,11 +109,12 @@ void WindowShape::SetWhole() {
         y = end;
     }
     auto* display = static_cast<Display*>(display_);
+    static_assert(sizeof(Box) == sizeof(XRectangle));
     XShapeCombineRectangles(display, window_, kind_, 0, 0, reinterpret_cast<XRectangle*>(boxes.data()),
                             static_cast<int>(boxes.size()), ShapeSet, YXBanded);
     XFlush(display);
     ++sends_;
-    ++requests_;
+    // The request: a 16-byte header, then 8 bytes a rectangle.
     bytesSent_ += 16 + 8 * static_cast<int64_t>(boxes.size());
 }
 
@@ -181,10 +124,9 @@ void WindowShape::CarryIn(bool bounding) {
         return;
     }
     auto* display = static_cast<Display*>(display_);
-    // A bounding shape comes first, so that the key is hidden before the
-    // picture changes; the whole window back in the other shape after.
+    // The whole window goes back in the other shape after.
     kind_ = kind;
-    SetWhole();
+    Send();
     XShapeCombineMask(display, window_, bounding ? ShapeInput : ShapeBounding, 0, 0, None, ShapeSet);
     XFlush(display);
 }

@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "platform/private/X11Desktop.h"
@@ -14,6 +15,7 @@ namespace {
 
 constexpr Uint32 kRgb = 0x00FFFFFFu;
 constexpr Uint32 kOpaque = 0xFF000000u;
+constexpr Uint32 kSeeThrough = 0;  // premultiplied, as a compositor takes it
 
 }  // namespace
 
@@ -36,18 +38,18 @@ std::unique_ptr<X11Picture> X11Picture::For(SDL_Window* window) {
 }
 
 X11Picture::X11Picture(void* display, unsigned long window, int width, int height, int depth, bool hasAlpha)
-    : display_(display),
-      window_(window),
-      width_(width),
-      height_(height),
-      hasAlpha_(hasAlpha),
-      sent_(static_cast<size_t>(width) * static_cast<size_t>(height), kOpaque) {
+    : display_(display), window_(window), width_(width), height_(height), hasAlpha_(hasAlpha) {
     auto* d = static_cast<Display*>(display);
     XWindowAttributes a;
     XGetWindowAttributes(d, window, &a);
+    sent_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), kOpaque);
     pixmap_ = XCreatePixmap(d, window, static_cast<unsigned>(width), static_cast<unsigned>(height),
                             static_cast<unsigned>(depth));
-    gc_ = XCreateGC(d, pixmap_, 0, nullptr);
+    // No events for the copies onto the window: what they cannot reach,
+    // the server paints from the background.
+    XGCValues values{};
+    values.graphics_exposures = False;
+    gc_ = XCreateGC(d, pixmap_, GCGraphicsExposures, &values);
     XImage* image =
         XCreateImage(d, a.visual, static_cast<unsigned>(depth), ZPixmap, 0, reinterpret_cast<char*>(sent_.data()),
                      static_cast<unsigned>(width), static_cast<unsigned>(height), 32, width * 4);
@@ -75,8 +77,9 @@ X11Picture::~X11Picture() {
 
 void X11Picture::SetKey(TColor key, bool byAlpha) {
     key_ = (Uint32{key.r} << 16) | (Uint32{key.g} << 8) | Uint32{key.b};
-    // A compositor takes the pixels as premultiplied: see-through is 0.
-    keyOut_ = byAlpha && hasAlpha_ ? 0 : (*key_ | kOpaque);
+    // Without a compositor the key goes nowhere: the window keeps what it showed
+    // there, which the shape hides once it has caught up.
+    keepUnderKey_ = !(byAlpha && hasAlpha_);
 }
 
 bool X11Picture::CompositorRuns() const {
@@ -86,33 +89,58 @@ bool X11Picture::CompositorRuns() const {
 }
 
 TRect X11Picture::Convert(const SDL_Surface* canvas, const TRect& area) {
+    // A key of more than 24 bits matches no pixel.
+    const Uint32 key = key_.value_or(~0u);
+    const int n = area.width;
+    row_.resize(static_cast<size_t>(n));
+    Uint32* row = row_.data();
     int left = area.Right();
     int right = area.left;
     int top = area.Bottom();
     int bottom = area.top;
     for (int y = area.top; y < area.Bottom(); ++y) {
-        const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(canvas->pixels) + y * canvas->pitch);
-        Uint32* out = sent_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
-        for (int x = area.left; x < area.Right(); ++x) {
-            const Uint32 rgb = in[x] & kRgb;
-            const Uint32 value = key_ && rgb == *key_ ? keyOut_ : (rgb | kOpaque);
-            if (value != out[x]) {
-                out[x] = value;
-                left = std::min(left, x);
-                right = std::max(right, x + 1);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y + 1);
+        const auto* in =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(canvas->pixels) + y * canvas->pitch) + area.left;
+        Uint32* out = sent_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_) + area.left;
+        // Branch-free, so that the compiler does it a vector at a time.
+        if (keepUnderKey_) {
+            for (int x = 0; x < n; ++x) {
+                const Uint32 rgb = in[x] & kRgb;
+                row[x] = rgb == key ? out[x] : (rgb | kOpaque);
+            }
+        } else {
+            for (int x = 0; x < n; ++x) {
+                const Uint32 rgb = in[x] & kRgb;
+                row[x] = rgb == key ? kSeeThrough : (rgb | kOpaque);
             }
         }
+        if (std::memcmp(row, out, static_cast<size_t>(n) * 4) == 0) {
+            continue;
+        }
+        int first = 0;
+        while (row[first] == out[first]) {
+            ++first;
+        }
+        int last = n;
+        while (row[last - 1] == out[last - 1]) {
+            --last;
+        }
+        std::memcpy(out + first, row + first, static_cast<size_t>(last - first) * 4);
+        left = std::min(left, area.left + first);
+        right = std::max(right, area.left + last);
+        top = std::min(top, y);
+        bottom = y + 1;
     }
     return right > left ? TRect{left, top, right - left, bottom - top} : TRect{};
 }
 
 void X11Picture::Send(const TRect& r) {
     auto* d = static_cast<Display*>(display_);
-    XPutImage(d, pixmap_, static_cast<GC>(gc_), static_cast<XImage*>(image_), r.left, r.top, r.left, r.top,
-              static_cast<unsigned>(r.width), static_cast<unsigned>(r.height));
-    XClearArea(d, window_, r.left, r.top, static_cast<unsigned>(r.width), static_cast<unsigned>(r.height), False);
+    auto* gc = static_cast<GC>(gc_);
+    const auto w = static_cast<unsigned>(r.width);
+    const auto h = static_cast<unsigned>(r.height);
+    XPutImage(d, pixmap_, gc, static_cast<XImage*>(image_), r.left, r.top, r.left, r.top, w, h);
+    XCopyArea(d, pixmap_, window_, gc, r.left, r.top, w, h, r.left, r.top);
 }
 
 int64_t X11Picture::Put(const SDL_Surface* canvas, const std::vector<TRect>& areas) {

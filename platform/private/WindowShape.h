@@ -1,9 +1,6 @@
 // Private to platform/: the colour-key shape of a window, kept with the X
-// shape extension. Only rows that changed are rescanned, and only the
-// pixels whose side changed go to the X server, in two steps around the
-// drawing: those that turn see-through leave the shape before the new
-// picture goes out, those that turn opaque join it after. So no frame shows
-// a key-coloured pixel inside the shape.
+// shape extension. Only rows that changed are rescanned, and the shape goes
+// to the X server only when the set of see-through pixels changed.
 #pragma once
 
 #include <SDL.h>
@@ -32,19 +29,17 @@ public:
     // Rescans every row and sends the whole shape.
     void Reset(const SDL_Surface* canvas);
 
-    // Rescans the rows of `changed` in `canvas`, which now holds the next
-    // picture, and takes out of the shape what turned see-through.
-    void Shrink(const SDL_Surface* canvas, const std::vector<TRect>& changed);
-    // Then, once that picture is out, adds what turned opaque.
-    void Grow();
+    // Rescans the rows of `changed` in `canvas` and sends the new shape if
+    // it changed.
+    void Update(const SDL_Surface* canvas, const std::vector<TRect>& changed);
 
     // How often the shape changed on the X server since the colour key was
     // set: only when the set of see-through pixels changed.
     int Sends() const { return sends_; }
     // Bytes of the shape requests sent so far.
     int64_t BytesSent() const { return bytesSent_; }
-    // Requests sent so far (a change takes one or two).
-    int Requests() const { return requests_; }
+    // Requests sent so far: one a change.
+    int Requests() const { return sends_; }
     // Whether the shape as last sent holds (x, y), that is, shows it.
     bool Holds(int x, int y) const;
 
@@ -62,9 +57,8 @@ private:
 
     WindowShape(void* display, unsigned long window, TColor key, int width, int height);
     std::vector<Run>& Scan(const SDL_Surface* canvas, int y);
-    void Rescan(const SDL_Surface* canvas, int y);
-    void Combine(std::vector<Box>& boxes, int operation);
-    void SetWhole();
+    bool Rescan(const SDL_Surface* canvas, int y);
+    void Send();
 
     void* display_;
     unsigned long window_;
@@ -73,11 +67,8 @@ private:
     int kind_;                            // the X shape that carries the key
     std::vector<std::vector<Run>> rows_;  // opaque runs of each row
     std::vector<Run> scratch_;            // a row being scanned, kept to spare allocations
-    std::vector<Box> leaving_;            // pixels that turned see-through, not yet sent
-    std::vector<Box> joining_;            // pixels that turned opaque, for Grow
-    bool shrank_ = false;                 // Shrink sent a change that Grow completes
+    std::vector<Box> boxes_;              // the shape as sent, kept to spare allocations
     int sends_ = 0;
-    int requests_ = 0;
     int64_t bytesSent_ = 0;
 };
 

@@ -3,13 +3,15 @@
 // window's background, so that the server itself repaints whatever of the
 // window comes to light (a growth of its shape, a window moved away)
 // without a round to the program; a change reaches the screen as the
-// changed pixels into the pixmap and one clear of their rectangle.
+// changed pixels into the pixmap and one copy of their rectangle.
 //
 // See-through pixels go out in one of two ways: where a compositor draws
 // the window (the _NET_WM_CM_S<screen> selection has an owner) and the
 // window has a visual with alpha, at alpha 0, in the same buffer as every
-// other pixel; elsewhere in the key colour itself, for the bounding shape
-// to hide. User-interface thread only.
+// other pixel; elsewhere not at all: the window keeps what it showed there
+// until the bounding shape, sent after the pixels, hides it. So the key
+// colour itself never reaches the window, and no frame shows it.
+// User-interface thread only.
 #pragma once
 
 #include <SDL.h>
@@ -40,7 +42,9 @@ public:
     bool CompositorRuns() const;
 
     // Sends the pixels of `areas` in `canvas` that differ from what was
-    // last sent, and shows them. Returns the pixels sent.
+    // last sent, and shows them. Returns the pixels sent. They go in the
+    // requests themselves: memory shared with the server could be written
+    // anew before a busy server had read it, and tear the picture.
     int64_t Put(const SDL_Surface* canvas, const std::vector<TRect>& areas);
     // Sends every pixel anew.
     void PutAll(const SDL_Surface* canvas);
@@ -61,8 +65,9 @@ private:
     int height_;
     bool hasAlpha_;
     std::optional<Uint32> key_;  // the key's canvas value
-    Uint32 keyOut_ = 0;          // what goes out for it
+    bool keepUnderKey_ = true;   // nothing goes out for it, or alpha 0
     std::vector<Uint32> sent_;   // the window's pixels as last sent
+    std::vector<Uint32> row_;    // a row being converted
 };
 
 }  // namespace yb
