@@ -214,7 +214,7 @@ void TForm::PresentOnX() {
     if (dirty_.empty()) {
         return;
     }
-    pixelsSent_ += native_->picture->Put(native_->canvas->sdl, dirty_);
+    pixelsSent_ += native_->picture->Put(native_->canvas->sdl, dirty_, reshape_);
     if (shape_ && !reshape_.empty()) {
         shape_->Update(native_->canvas->sdl, reshape_);
     }

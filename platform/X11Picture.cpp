@@ -143,10 +143,79 @@ void X11Picture::Send(const TRect& r) {
     XCopyArea(d, pixmap_, window_, gc, r.left, r.top, w, h, r.left, r.top);
 }
 
-int64_t X11Picture::Put(const SDL_Surface* canvas, const std::vector<TRect>& areas) {
+bool X11Picture::ConvertBlock(const SDL_Surface* canvas, const TRect& area) {
+    const Uint32 key = key_.value_or(~0u);
+    const int n = area.width;
+    block_.resize(static_cast<size_t>(n) * static_cast<size_t>(area.height));
+    Uint32 keys = 0;
+    for (int y = 0; y < area.height; ++y) {
+        const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(canvas->pixels) +
+                                                         (area.top + y) * canvas->pitch) +
+                         area.left;
+        Uint32* out = block_.data() + static_cast<size_t>(y) * static_cast<size_t>(n);
+        for (int x = 0; x < n; ++x) {
+            const Uint32 rgb = in[x] & kRgb;
+            keys |= rgb == key ? 1u : 0u;
+            out[x] = rgb | kOpaque;
+        }
+    }
+    return keys == 0;
+}
+
+bool X11Picture::MovedLeft(const TRect& area, int dx) const {
+    const int n = area.width;
+    for (int y = 0; y < area.height; ++y) {
+        const Uint32* now = block_.data() + static_cast<size_t>(y) * static_cast<size_t>(n);
+        const Uint32* was = sent_.data() + static_cast<size_t>(area.top + y) * static_cast<size_t>(width_) + area.left;
+        if (std::memcmp(now, was + dx, static_cast<size_t>(n - dx) * 4) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int64_t X11Picture::PutMoved(const SDL_Surface* canvas, const TRect& area) {
+    constexpr int kLongestMove = 64;  // columns a tick
+    if (area.width <= 2 * kLongestMove || !ConvertBlock(canvas, area)) {
+        return -1;
+    }
+    int dx = lastMove_ > 0 && MovedLeft(area, lastMove_) ? lastMove_ : 0;
+    for (int tried = 1; dx == 0 && tried <= kLongestMove; ++tried) {
+        dx = MovedLeft(area, tried) ? tried : 0;
+    }
+    if (dx == 0) {
+        return -1;
+    }
+    lastMove_ = dx;
+    for (int y = 0; y < area.height; ++y) {
+        std::memcpy(sent_.data() + static_cast<size_t>(area.top + y) * static_cast<size_t>(width_) + area.left,
+                    block_.data() + static_cast<size_t>(y) * static_cast<size_t>(area.width),
+                    static_cast<size_t>(area.width) * 4);
+    }
+    auto* d = static_cast<Display*>(display_);
+    auto* gc = static_cast<GC>(gc_);
+    const auto h = static_cast<unsigned>(area.height);
+    const int kept = area.width - dx;
+    XCopyArea(d, pixmap_, pixmap_, gc, area.left + dx, area.top, static_cast<unsigned>(kept), h, area.left, area.top);
+    XPutImage(d, pixmap_, gc, static_cast<XImage*>(image_), area.left + kept, area.top, area.left + kept, area.top,
+              static_cast<unsigned>(dx), h);
+    XCopyArea(d, pixmap_, window_, gc, area.left, area.top, static_cast<unsigned>(area.width), h, area.left, area.top);
+    return static_cast<int64_t>(dx) * area.height;
+}
+
+int64_t X11Picture::Put(const SDL_Surface* canvas, const std::vector<TRect>& areas,
+                        const std::vector<TRect>& reshaped) {
     int64_t pixels = 0;
-    for (const TRect& area : areas) {
-        const TRect changed = Convert(canvas, area.Intersect(TRect{0, 0, width_, height_}));
+    for (const TRect& dirty : areas) {
+        const TRect area = dirty.Intersect(TRect{0, 0, width_, height_});
+        const bool steady =
+            std::none_of(reshaped.begin(), reshaped.end(), [&](const TRect& r) { return !r.Intersect(area).Empty(); });
+        const int64_t moved = steady ? PutMoved(canvas, area) : -1;
+        if (moved >= 0) {
+            pixels += moved;
+            continue;
+        }
+        const TRect changed = Convert(canvas, area);
         if (!changed.Empty()) {
             Send(changed);
             pixels += static_cast<int64_t>(changed.width) * changed.height;

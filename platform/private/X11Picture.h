@@ -45,7 +45,10 @@ public:
     // last sent, and shows them. Returns the pixels sent. They go in the
     // requests themselves: memory shared with the server could be written
     // anew before a busy server had read it, and tear the picture.
-    int64_t Put(const SDL_Surface* canvas, const std::vector<TRect>& areas);
+    // An area outside `reshaped` whose picture moved left as a whole (the
+    // scroller's row) is moved on the server instead, and only the columns
+    // that came in are sent.
+    int64_t Put(const SDL_Surface* canvas, const std::vector<TRect>& areas, const std::vector<TRect>& reshaped);
     // Sends every pixel anew.
     void PutAll(const SDL_Surface* canvas);
     void Flush() const;
@@ -55,6 +58,13 @@ private:
     // Converts one area into sent_ and returns the rectangle that changed.
     TRect Convert(const SDL_Surface* canvas, const TRect& area);
     void Send(const TRect& r);
+    // Converts `area`, without see-through pixels, into block_; false if it
+    // has some.
+    bool ConvertBlock(const SDL_Surface* canvas, const TRect& area);
+    // Whether block_ is what was sent for `area` moved `dx` columns left.
+    bool MovedLeft(const TRect& area, int dx) const;
+    // Moves `area` on the server when it moved as a whole; the pixels sent.
+    int64_t PutMoved(const SDL_Surface* canvas, const TRect& area);
 
     void* display_;
     unsigned long window_;
@@ -68,6 +78,8 @@ private:
     bool keepUnderKey_ = true;   // nothing goes out for it, or alpha 0
     std::vector<Uint32> sent_;   // the window's pixels as last sent
     std::vector<Uint32> row_;    // a row being converted
+    std::vector<Uint32> block_;  // an area being converted, when it may have moved
+    int lastMove_ = 0;           // columns the last moved area went left
 };
 
 }  // namespace yb
