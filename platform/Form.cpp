@@ -289,8 +289,6 @@ void TForm::ShowComposed() {
 
 int TForm::ShapeSends() const { return shape_ ? shape_->Sends() : 0; }
 
-int TForm::ShapeRequests() const { return shape_ ? shape_->Requests() : 0; }
-
 int64_t TForm::ShapeBytesSent() const { return shape_ ? shape_->BytesSent() : 0; }
 
 bool TForm::ShapeHolds(int x, int y) const {

@@ -77,14 +77,10 @@ public:
     // How often the shape changed on the display server since the colour
     // key was set: only when the set of see-through pixels changed.
     int ShapeSends() const;
-    // Requests and bytes those changes took.
-    int ShapeRequests() const;
+    // Bytes of those shape requests, one a change.
     int64_t ShapeBytesSent() const;
     // Pixels sent to the display server since the window was made.
     int64_t PixelsSent() const { return pixelsSent_; }
-    // Whether the see-through pixels go out by alpha, for a compositor to
-    // draw (false: the window's shape hides them).
-    bool SeeThroughByAlpha() const { return byAlpha_; }
     // Whether the shape as last sent shows (x, y); without a shape the
     // whole window shows.
     bool ShapeHolds(int x, int y) const;

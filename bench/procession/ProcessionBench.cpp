@@ -78,7 +78,6 @@ void TickByTick(TApplication& app, TYulebox& form) {
     form.Snogubbe->Enabled = false;
     form.ProcessionX = form.ClientWidth();
     const int sendsBefore = form.ShapeSends();
-    const int requestsBefore = form.ShapeRequests();
     const int64_t pixelsBefore = form.PixelsSent();
     const long long shapeBytesBefore = form.ShapeBytesSent();
     for (int i = 0; i < kCrossing; ++i) {
@@ -97,17 +96,15 @@ void TickByTick(TApplication& app, TYulebox& form) {
         events.push_back(t3 - t2);
     }
     const int sends = form.ShapeSends() - sendsBefore;
-    const int requests = form.ShapeRequests() - requestsBefore;
     const long long shapeBytes = form.ShapeBytesSent() - shapeBytesBefore;
     std::printf("\nOne crossing, %d ticks back to back (CPU of the user-interface thread, us):\n\n", kCrossing);
     std::printf("| what | mean | median | p99 | max |\n|---|---|---|---|---|\n");
     Print("AnimerarTimer", SpreadOf(handler));
     Print("AnimerarTimer + present (screen and shape)", SpreadOf(withPresent));
     Print("events that follow (exposures)", SpreadOf(events));
-    std::printf("shape changes: %d in %d ticks (%.2f a tick), %d requests (%.2f a change)\n", sends, kCrossing,
-                static_cast<double>(sends) / kCrossing, requests,
-                sends > 0 ? static_cast<double>(requests) / sends : 0.0);
-    std::printf("shape bytes: %.0f a change, %.0f a second\n",
+    std::printf("shape requests: %d in %d ticks (%.2f a tick)\n", sends, kCrossing,
+                static_cast<double>(sends) / kCrossing);
+    std::printf("shape bytes: %.0f a request, %.0f a second\n",
                 sends > 0 ? static_cast<double>(shapeBytes) / sends : 0.0,
                 10.0 * static_cast<double>(shapeBytes) / kCrossing);
     std::printf("pixels sent: %.0f a tick\n", static_cast<double>(form.PixelsSent() - pixelsBefore) / kCrossing);

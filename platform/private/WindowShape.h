@@ -33,13 +33,12 @@ public:
     // it changed.
     void Update(const SDL_Surface* canvas, const std::vector<TRect>& changed);
 
-    // How often the shape changed on the X server since the colour key was
-    // set: only when the set of see-through pixels changed.
+    // How often the shape went to the X server since the colour key was
+    // set, one request each: only when the set of see-through pixels
+    // changed.
     int Sends() const { return sends_; }
     // Bytes of the shape requests sent so far.
     int64_t BytesSent() const { return bytesSent_; }
-    // Requests sent so far: one a change.
-    int Requests() const { return sends_; }
     // Whether the shape as last sent holds (x, y), that is, shows it.
     bool Holds(int x, int y) const;
 
