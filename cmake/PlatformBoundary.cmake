@@ -25,6 +25,8 @@ set(allowed
     tests/support/ScreenGrab.cpp
     # sends requests about a gone window from a connection beside the program's
     tests/support/GoneWindow.cpp
+    # shows a window of the test's own and asks who owns a selection
+    tests/support/TestWindow.cpp
 )
 
 set(include "#[ \t]*include[ \t]*[<\"]")

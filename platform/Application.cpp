@@ -113,6 +113,12 @@ void TApplication::Initialize() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A music disk has no business keeping the screen saver away.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Nor with the desktop's compositing: SDL would ask the compositor to
+    // leave the window alone, and KWin then stops compositing for all.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // The click that brings the window forward is a click too, as on any
+    // other desktop program.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // Only a window on the user's desktop will do: left to itself, SDL
     // falls back to its offscreen driver when there is no display, and the
     // disk would play on with no window. The window's shape needs X, so

@@ -5,12 +5,16 @@
 #include "platform/private/SdlSurface.h"
 #include "platform/private/WindowShape.h"
 #include "platform/private/X11Desktop.h"
+#include "platform/private/X11Picture.h"
 
 namespace yb {
 
 struct TForm::Native {
     SDL_Window* window = nullptr;
     std::unique_ptr<Surface> canvas;  // the composed client area
+    // On X: the picture as the server keeps it. Elsewhere SDL's window
+    // surface carries it.
+    std::unique_ptr<X11Picture> picture;
     // A move the program makes itself, where no window manager took it:
     // the window follows the mouse from where the button went down.
     bool selfMoving = false;
@@ -19,6 +23,7 @@ struct TForm::Native {
     int pressLeft = 0;
     int pressTop = 0;
     ~Native() {
+        picture.reset();
         if (window != nullptr) {
             SDL_DestroyWindow(window);
         }
@@ -59,6 +64,7 @@ void AddArea(std::vector<TRect>& areas, const TRect& area) {
 
 TForm::TForm(int left, int top, int clientWidth, int clientHeight)
     : width_(clientWidth), height_(clientHeight), native_(std::make_unique<Native>()) {
+    PreferVisualWithAlpha();
     native_->window =
         SDL_CreateWindow("", left, top, clientWidth, clientHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
     if (native_->window == nullptr) {
@@ -72,6 +78,7 @@ TForm::TForm(int left, int top, int clientWidth, int clientHeight)
     SDL_FillRect(canvas, nullptr, 0);
     SDL_SetSurfaceBlendMode(canvas, SDL_BLENDMODE_NONE);
     SDL_SetWindowHitTest(native_->window, HitTest, this);
+    native_->picture = X11Picture::For(native_->window);
 }
 
 TForm::~TForm() {
@@ -102,6 +109,11 @@ void TForm::Show() {
     if (OnShow) {
         OnShow(this);
     }
+    // On X the server holds the picture before the window is mapped.
+    if (native_->picture) {
+        Invalidate(TRect{0, 0, width_, height_});
+        Present();
+    }
     SDL_ShowWindow(native_->window);
     Invalidate(TRect{0, 0, width_, height_});
     Present();
@@ -125,11 +137,16 @@ void TForm::Close() {
 }
 
 bool TForm::SetColourKey(TColor key) {
+    keyColour_ = key;
     shape_ = WindowShape::For(native_->window, key);
     if (!shape_) {
         return false;
     }
+    if (native_->picture) {
+        native_->picture->SetKey(key, false);
+    }
     shape_->Reset(native_->canvas->sdl);
+    FollowCompositor(true);
     return true;
 }
 
@@ -183,6 +200,60 @@ void TForm::MarkDirty(const TRect& area, bool shapeMayChange) {
 }
 
 void TForm::Present() {
+    if (native_->picture) {
+        PresentOnX();
+    } else {
+        PresentWithSdl();
+    }
+}
+
+// No key-coloured pixel goes to the window, so no frame can show one: the
+// pixels go out first, then the shape follows them. The server repaints
+// what joins the shape from the window's background, which already holds
+// the new pixels; what leaves it shows the last picture there until then.
+void TForm::PresentOnX() {
+    FollowCompositor(false);
+    if (dirty_.empty()) {
+        return;
+    }
+    pixelsSent_ += native_->picture->Put(native_->canvas->sdl, dirty_, reshape_);
+    if (shape_ && !reshape_.empty()) {
+        shape_->Update(native_->canvas->sdl, reshape_);
+    }
+    native_->picture->Flush();
+    dirty_.clear();
+    reshape_.clear();
+}
+
+void TForm::FollowCompositor(bool now) {
+    X11Picture* picture = native_->picture.get();
+    if (!shape_ || picture == nullptr || !picture->HasAlpha()) {
+        return;
+    }
+    const uint64_t at = SDL_GetTicks64();
+    if (!now && at - compositorSeenAt_ < 1000) {
+        return;
+    }
+    compositorSeenAt_ = at;
+    const bool byAlpha = picture->CompositorRuns();
+    if (!now && byAlpha == byAlpha_) {
+        return;
+    }
+    byAlpha_ = byAlpha;
+    // Coming to alpha, the pixels go first and the shape after; going to
+    // the shape, the other way round: the key never shows between.
+    if (!byAlpha) {
+        shape_->CarryIn(true);
+    }
+    picture->SetKey(keyColour_, byAlpha);
+    picture->PutAll(native_->canvas->sdl);
+    if (byAlpha) {
+        shape_->CarryIn(false);
+    }
+    picture->Flush();
+}
+
+void TForm::PresentWithSdl() {
     if (dirty_.empty()) {
         return;
     }
@@ -206,6 +277,9 @@ void TForm::Present() {
 }
 
 void TForm::ShowComposed() {
+    if (native_->picture) {
+        return;  // the server repaints from the window's background
+    }
     SDL_Surface* screen = SDL_GetWindowSurface(native_->window);
     if (screen == nullptr) {
         return;

@@ -76,11 +76,13 @@ public:
     // it; what is composed, and so the shape, stays as it is.
     void ShowComposed();
 
-    // How often the shape went to the display server since the colour key
-    // was set: only when the set of see-through pixels changed.
+    // How often the shape changed on the display server since the colour
+    // key was set: only when the set of see-through pixels changed.
     int ShapeSends() const;
-    // Bytes of those shape requests.
+    // Bytes of those shape requests, one a change.
     int64_t ShapeBytesSent() const;
+    // Pixels sent to the display server since the window was made.
+    int64_t PixelsSent() const { return pixelsSent_; }
     // Whether the shape as last sent shows (x, y); without a shape the
     // whole window shows.
     bool ShapeHolds(int x, int y) const;
@@ -111,6 +113,11 @@ private:
     void Adopt(std::unique_ptr<TComponent> component);
     Surface& Canvas() const;
     void MarkDirty(const TRect& area, bool shapeMayChange = true);
+    void PresentWithSdl();
+    void PresentOnX();
+    // Takes the see-through pixels to alpha or to the shape as a compositor
+    // comes or goes; looks at most once a second unless told to.
+    void FollowCompositor(bool now);
 
     int width_;
     int height_;
@@ -122,6 +129,10 @@ private:
     std::vector<TRect> dirty_;    // areas for the screen
     std::vector<TRect> reshape_;  // areas whose shape may have changed
     TControl* pressed_ = nullptr;
+    int64_t pixelsSent_ = 0;
+    TColor keyColour_{};
+    uint64_t compositorSeenAt_ = 0;  // ms
+    bool byAlpha_ = false;
     bool closed_ = false;
     bool probingMove_ = false;
     bool moveRequested_ = false;

@@ -28,11 +28,16 @@ std::unique_ptr<WindowShape> WindowShape::For(SDL_Window* window, TColor key) {
 }
 
 WindowShape::WindowShape(void* display, unsigned long window, TColor key, int width, int height)
-    : display_(display), window_(window), key_(key), width_(width), rows_(static_cast<size_t>(height)) {}
+    : display_(display),
+      window_(window),
+      key_(key),
+      width_(width),
+      kind_(ShapeBounding),
+      rows_(static_cast<size_t>(height)) {}
 
 WindowShape::~WindowShape() = default;
 
-bool WindowShape::ScanRow(const SDL_Surface* canvas, int y) {
+std::vector<WindowShape::Run>& WindowShape::Scan(const SDL_Surface* canvas, int y) {
     const Uint32 keyValue = SDL_MapRGB(canvas->format, key_.r, key_.g, key_.b) & 0x00FFFFFFu;
     const auto* pixels = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(canvas->pixels) + y * canvas->pitch);
     std::vector<Run>& runs = scratch_;
@@ -50,6 +55,11 @@ bool WindowShape::ScanRow(const SDL_Surface* canvas, int y) {
             runs.push_back(Run{static_cast<short>(start), static_cast<short>(x - start)});
         }
     }
+    return runs;
+}
+
+bool WindowShape::Rescan(const SDL_Surface* canvas, int y) {
+    std::vector<Run>& runs = Scan(canvas, y);
     std::vector<Run>& row = rows_[static_cast<size_t>(y)];
     if (runs == row) {
         return false;
@@ -63,7 +73,7 @@ void WindowShape::Update(const SDL_Surface* canvas, const std::vector<TRect>& ch
     const int height = static_cast<int>(rows_.size());
     for (const TRect& r : changed) {
         for (int y = std::max(0, r.top); y < std::min(height, r.Bottom()); ++y) {
-            differs = ScanRow(canvas, y) || differs;
+            differs = Rescan(canvas, y) || differs;
         }
     }
     if (differs) {
@@ -73,15 +83,18 @@ void WindowShape::Update(const SDL_Surface* canvas, const std::vector<TRect>& ch
 
 void WindowShape::Reset(const SDL_Surface* canvas) {
     for (int y = 0; y < static_cast<int>(rows_.size()); ++y) {
-        ScanRow(canvas, y);
+        rows_[static_cast<size_t>(y)] = Scan(canvas, y);
     }
     Send();
 }
 
+// One request for the whole shape: the server then works out its new
+// region once. Rows with the same runs one under another become one
+// rectangle, so a window that is opaque from some row down costs a single
+// rectangle.
 void WindowShape::Send() {
-    // Rows with the same runs one under another become one rectangle, so a
-    // window that is opaque from some row down costs a single rectangle.
-    std::vector<XRectangle> rects;
+    std::vector<Box>& boxes = boxes_;
+    boxes.clear();
     const int height = static_cast<int>(rows_.size());
     int y = 0;
     while (y < height) {
@@ -90,18 +103,32 @@ void WindowShape::Send() {
             ++end;
         }
         for (const Run& run : rows_[static_cast<size_t>(y)]) {
-            rects.push_back(XRectangle{run.x, static_cast<short>(y), static_cast<unsigned short>(run.width),
-                                       static_cast<unsigned short>(end - y)});
+            boxes.push_back(Box{run.x, static_cast<short>(y), static_cast<unsigned short>(run.width),
+                                static_cast<unsigned short>(end - y)});
         }
         y = end;
     }
     auto* display = static_cast<Display*>(display_);
-    XShapeCombineRectangles(display, window_, ShapeBounding, 0, 0, rects.data(), static_cast<int>(rects.size()),
-                            ShapeSet, YXBanded);
+    static_assert(sizeof(Box) == sizeof(XRectangle));
+    XShapeCombineRectangles(display, window_, kind_, 0, 0, reinterpret_cast<XRectangle*>(boxes.data()),
+                            static_cast<int>(boxes.size()), ShapeSet, YXBanded);
     XFlush(display);
     ++sends_;
     // The request: a 16-byte header, then 8 bytes a rectangle.
-    bytesSent_ += 16 + 8 * static_cast<int64_t>(rects.size());
+    bytesSent_ += 16 + 8 * static_cast<int64_t>(boxes.size());
+}
+
+void WindowShape::CarryIn(bool bounding) {
+    const int kind = bounding ? ShapeBounding : ShapeInput;
+    if (kind == kind_) {
+        return;
+    }
+    auto* display = static_cast<Display*>(display_);
+    // The whole window goes back in the other shape after.
+    kind_ = kind;
+    Send();
+    XShapeCombineMask(display, window_, bounding ? ShapeInput : ShapeBounding, 0, 0, None, ShapeSet);
+    XFlush(display);
 }
 
 bool WindowShape::Holds(int x, int y) const {

@@ -4,8 +4,10 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace yb {
@@ -82,6 +84,27 @@ bool WindowManagerMovesWindows(SDL_Window* window) {
     const Atom moveResize = XInternAtom(display, "_NET_WM_MOVERESIZE", False);
     const std::vector<unsigned long> supported = RootProperty(display, "_NET_SUPPORTED", XA_ATOM, 4096);
     return std::find(supported.begin(), supported.end(), moveResize) != supported.end();
+}
+
+void PreferVisualWithAlpha() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::string(driver) != "x11") {
+        return;
+    }
+    // SDL keeps its connection to itself; visual ids are the server's.
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return;
+    }
+    // At the hint's normal priority: SDL takes the user's own first.
+    XVisualInfo info;
+    if (XMatchVisualInfo(display, DefaultScreen(display), 32, TrueColor, &info) != 0 && info.red_mask == 0xFF0000u &&
+        info.green_mask == 0xFF00u && info.blue_mask == 0xFFu) {
+        SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(info.visualid).c_str());
+    } else {
+        SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, nullptr);
+    }
+    XCloseDisplay(display);
 }
 
 bool PointerOnScreen(SDL_Window* window, int& x, int& y) {

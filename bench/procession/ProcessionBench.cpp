@@ -3,8 +3,8 @@
 //
 //   1. tick by tick: the CPU time of AnimerarTimer alone, of the handler
 //      with the present that follows it (screen update and shape upkeep),
-//      and of the events that the tick brings about (the exposures of a
-//      growing shape), over one whole crossing of 754 ticks;
+//      and of the events that the tick brings about, over one whole
+//      crossing of 754 ticks; then the same for the scroller's tick;
 //   2. as the program runs: N seconds (default 10) of the event loop with
 //      its own timers, the whole process's CPU, shape requests and bytes
 //      written to the X server per second.
@@ -85,6 +85,7 @@ void TickByTick(TApplication& app, TYulebox& form) {
     form.Snogubbe->Enabled = false;
     form.ProcessionX = form.ClientWidth();
     const int sendsBefore = form.ShapeSends();
+    const int64_t pixelsBefore = form.PixelsSent();
     const long long shapeBytesBefore = form.ShapeBytesSent();
     for (int i = 0; i < kCrossing; ++i) {
         if (i % 5 == 0) {
@@ -108,13 +109,40 @@ void TickByTick(TApplication& app, TYulebox& form) {
     Print("AnimerarTimer", SpreadOf(handler));
     Print("AnimerarTimer + present (screen and shape)", SpreadOf(withPresent));
     Print("events that follow (exposures)", SpreadOf(events));
-    std::printf("\nshape requests: %d in %d ticks (%.2f a tick, %.1f a second at 10 ticks a second)\n", sends,
-                kCrossing, static_cast<double>(sends) / kCrossing, 10.0 * sends / kCrossing);
+    std::printf("shape requests: %d in %d ticks (%.2f a tick)\n", sends, kCrossing,
+                static_cast<double>(sends) / kCrossing);
     std::printf("shape bytes: %.0f a request, %.0f a second\n",
                 sends > 0 ? static_cast<double>(shapeBytes) / sends : 0.0,
                 10.0 * static_cast<double>(shapeBytes) / kCrossing);
+    std::printf("pixels sent: %.0f a tick\n", static_cast<double>(form.PixelsSent() - pixelsBefore) / kCrossing);
     form.Animerar->Enabled = true;
     form.Snogubbe->Enabled = true;
+}
+
+// The scroller's 60 ms tick, handed straight to the handler here, with
+// the present that puts its row on the screen.
+void ScrollerTicks(TApplication& app, TYulebox& form) {
+    constexpr int kTicks = 400;
+    std::vector<double> handler;
+    std::vector<double> withPresent;
+    form.ScrollTimer->SetEnabled(false);
+    const int64_t pixelsBefore = form.PixelsSent();
+    for (int i = 0; i < kTicks; ++i) {
+        const double t0 = ThreadCpuUs();
+        form.ScrollTimerTimer(form.ScrollTimer);
+        const double t1 = ThreadCpuUs();
+        form.Present();
+        const double t2 = ThreadCpuUs();
+        app.ProcessMessages(0);
+        handler.push_back(t1 - t0);
+        withPresent.push_back(t2 - t0);
+    }
+    std::printf("\nThe scroller, %d ticks back to back (CPU of the user-interface thread, us):\n\n", kTicks);
+    std::printf("| what | mean | median | p99 | max |\n|---|---|---|---|---|\n");
+    Print("ScrollTimerTimer", SpreadOf(handler));
+    Print("ScrollTimerTimer + present", SpreadOf(withPresent));
+    std::printf("\npixels sent: %.0f a tick\n", static_cast<double>(form.PixelsSent() - pixelsBefore) / kTicks);
+    form.ScrollTimer->SetEnabled(true);
 }
 
 void AsItRuns(TApplication& app, TYulebox& form, int seconds) {
@@ -199,6 +227,7 @@ int main(int argc, char** argv) {
                     owner.output.find("boolean true") != std::string::npos ? "yes" : "NO");
     }
     TickByTick(app, form);
+    ScrollerTicks(app, form);
     AsItRuns(app, form, seconds);
     return 0;
 }

@@ -1,10 +1,15 @@
 // The whole disk on a PulseAudio server of its own: a null sink paced in real
 // time like a sound card, SDL left to pick its driver as for every user.
 //
-//   pulse_bench cpu [seconds]      the disk (animations running) playing each
+//   pulse_bench cpu [seconds] [--rounds=N] [--picom]
+//                                  the disk (animations running) playing each
 //                                  kind of tune, side by side in the same
 //                                  window of time with the reference player
-//                                  of the same file; CPU ratios
+//                                  of the same file (and, for SID, a bare
+//                                  engine paced at real time): CPU ratios,
+//                                  the disk's user-interface thread, the X
+//                                  server's CPU and, with --picom, the
+//                                  compositor's
 //   pulse_bench latency [runs]     start-up and click to first sound at the
 //                                  sink's monitor
 //   pulse_bench soak [seconds]     the stream with the other core kept busy:
@@ -20,13 +25,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "assets/Resources.h"
 #include "bench/pulse/Measure.h"
+#include "bench/support/CpuTime.h"
+#include "bench/support/Options.h"
 #include "tests/desktop_play/Reference.h"
+#include "tests/support/Compositor.h"
 #include "tests/support/Desktop.h"
+#include "tests/support/DirectRender.h"
 #include "tests/support/PulseServer.h"
 
 namespace yb::bench {
@@ -87,8 +98,94 @@ private:
     Clock::time_point started_;
 };
 
-void Cpu(test::Desktop& desk, test::PulseServer& server, double seconds) {
-    std::printf("CPU over %.0f s, disk and reference player playing the same file at once\n", seconds);
+// The bare SID engine on a thread of the bench's own, rendering a quarter
+// of a second of the tune every quarter of a second, as a sound card would
+// ask for it; its CPU so far, in seconds.
+class PacedSid {
+public:
+    explicit PacedSid(const char* resource) : render_(FindResource(resource), 1), thread_([this] { Run(); }) {}
+    ~PacedSid() {
+        stop_ = true;
+        thread_.join();
+    }
+    double Cpu() const { return cpuUs_.load() / 1e6; }
+
+private:
+    void Run() {
+        constexpr std::size_t kBlockBytes = 22050;  // 44,100 Hz, 16-bit mono
+        std::vector<unsigned char> block(kBlockBytes);
+        auto next = Clock::now();
+        while (!stop_) {
+            render_.Render(block.data(), kBlockBytes);
+            cpuUs_ = ThreadCpuUs();
+            next += 250ms;
+            std::this_thread::sleep_until(next);
+        }
+    }
+    test::DirectRender render_;
+    std::atomic<bool> stop_{false};
+    std::atomic<double> cpuUs_{0};
+    std::thread thread_;
+};
+
+// CPU seconds so far of a process, or 0 for none.
+double CpuOf(pid_t pid) { return pid > 0 ? ProcessCpu(pid) : 0; }
+
+// What one window of time saw, in seconds of CPU.
+struct Window {
+    double disk = 0, player = 0, server = 0, compositor = 0, bare = 0;
+    ThreadFigures ui;  // the disk's user-interface (main) thread
+};
+
+void PrintWindow(const Tune& tune, const Window& w, double seconds, bool playerRan) {
+    auto ms = [&](double cpu) { return cpu * 1000 / seconds; };
+    std::printf("  %-12s disk %6.1f ms/s  %-10s %6.1f ms/s  ratio %.2f (goal <= %.2f)%s\n", tune.file, ms(w.disk),
+                tune.player[0].c_str(), ms(w.player), w.player > 0 ? w.disk / w.player : 0.0, tune.goal,
+                playerRan ? "" : "  [player ended]");
+    std::printf("    user-interface thread %5.2f ms CPU/s, %5.1f wakes/s (goals <= 3, <= 40)\n", ms(w.ui.cpuSeconds),
+                double(w.ui.wakes) / seconds);
+    std::printf("    X server %5.2f ms/s, %.2f x the disk's own (goal <= 0.3)\n", ms(w.server),
+                w.disk > 0 ? w.server / w.disk : 0.0);
+    if (w.compositor > 0) {
+        std::printf("    compositor (picom, xrender) %5.2f ms/s\n", ms(w.compositor));
+    }
+    if (w.bare > 0) {
+        std::printf("    bare engine paced at real time %5.1f ms/s: disk %.2f x (goal <= 1.25)\n", ms(w.bare),
+                    w.disk / w.bare);
+    }
+}
+
+// Every figure of the window at once.
+Window Snapshot(pid_t disk, pid_t player, pid_t server, pid_t compositor, const PacedSid* bare) {
+    Window w;
+    w.disk = CpuOf(disk);
+    w.player = CpuOf(player);
+    w.server = CpuOf(server);
+    w.compositor = CpuOf(compositor);
+    w.bare = bare != nullptr ? bare->Cpu() : 0;
+    const auto threads = Threads(disk);
+    const auto main = threads.find(int(disk));
+    if (main != threads.end()) {
+        w.ui = main->second;
+    }
+    return w;
+}
+
+Window Between(const Window& a, const Window& b) {
+    Window d;
+    d.disk = b.disk - a.disk;
+    d.player = b.player - a.player;
+    d.server = b.server - a.server;
+    d.compositor = b.compositor - a.compositor;
+    d.bare = b.bare - a.bare;
+    d.ui.cpuSeconds = b.ui.cpuSeconds - a.ui.cpuSeconds;
+    d.ui.wakes = b.ui.wakes - a.ui.wakes;
+    return d;
+}
+
+void Cpu(test::Desktop& desk, test::PulseServer& server, double seconds, pid_t compositor) {
+    std::printf("CPU over %.0f s, disk and reference player playing the same file at once%s\n", seconds,
+                compositor > 0 ? ", picom compositing" : "");
     for (const Tune& tune : kTunes) {
         Disk disk(desk, server);
         if (!disk.FindWindow()) {
@@ -99,17 +196,15 @@ void Cpu(test::Desktop& desk, test::PulseServer& server, double seconds) {
         std::vector<std::string> argv = tune.player;
         argv.push_back(std::string(YB_TUNES) + "/" + tune.file);
         test::Child player(argv, server.ClientEnv(), server.Folder() + "/player.log");
+        const bool sid = std::string(tune.file).ends_with(".sid");
+        std::unique_ptr<PacedSid> bare = sid ? std::make_unique<PacedSid>(tune.resource) : nullptr;
         std::this_thread::sleep_for(2s);  // both past their start-up
-        const double disk0 = ProcessCpu(disk.Pid());
-        const double player0 = ProcessCpu(player.Pid());
+        const Window start = Snapshot(disk.Pid(), player.Pid(), desk.ServerPid(), compositor, bare.get());
         const auto threads0 = Threads(disk.Pid());
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-        const double diskCpu = ProcessCpu(disk.Pid()) - disk0;
-        const double playerCpu = ProcessCpu(player.Pid()) - player0;
+        const Window end = Snapshot(disk.Pid(), player.Pid(), desk.ServerPid(), compositor, bare.get());
         const auto threads1 = Threads(disk.Pid());
-        std::printf("  %-12s disk %6.1f ms/s  %-10s %6.1f ms/s  ratio %.2f (goal <= %.2f)%s\n", tune.file,
-                    diskCpu * 1000 / seconds, tune.player[0].c_str(), playerCpu * 1000 / seconds,
-                    playerCpu > 0 ? diskCpu / playerCpu : 0.0, tune.goal, player.Running() ? "" : "  [player ended]");
+        PrintWindow(tune, Between(start, end), seconds, player.Running());
         PrintThreads(threads0, threads1, seconds);
     }
 }
@@ -321,7 +416,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (mode == "cpu") {
-        yb::bench::Cpu(desk, server, amount > 0 ? amount : 20);
+        std::unique_ptr<yb::test::Compositor> picom;
+        if (yb::bench::FlagOption(argc, argv, "--picom")) {
+            picom = std::make_unique<yb::test::Compositor>(desk);
+        }
+        const int rounds = std::max(1, yb::bench::IntOption(argc, argv, "--rounds=", 1));
+        for (int round = 0; round < rounds; ++round) {
+            yb::bench::Cpu(desk, server, amount > 0 ? amount : 20, picom ? picom->Pid() : -1);
+        }
     } else if (mode == "latency") {
         yb::bench::Latency(desk, server, amount > 0 ? int(amount) : 5);
     } else if (mode == "soak") {

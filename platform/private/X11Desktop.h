@@ -19,6 +19,12 @@ bool WindowManagerMovesWindows(SDL_Window* window);
 // one, and puts this one back when it closes the display.
 void ForgiveLateWakes();
 
+// Asks SDL for a 32-bit visual with alpha for the windows it makes next,
+// where the X display has one: a compositor then draws their see-through
+// pixels by alpha. Changes nothing away from X; a visual the user names in
+// SDL_VIDEO_X11_WINDOW_VISUALID goes first.
+void PreferVisualWithAlpha();
+
 // Where the mouse is on the screen and whether its left button is down,
 // asked of the display server itself: SDL's own answer may be stale while
 // the window moves under the mouse.

@@ -223,7 +223,9 @@ TEST_F(OnTheDesktop, TheScrollerMovesLeftInWholeStepsOf8ShowingOnlyFontCells) {
     TBitmap font;
     font.LoadFromMemory(FindResource("TYULEBOX_SCROLLTEXT"));
     const auto g = Where();
-    // The first tick comes a second after start; wait for a lit row.
+    // The first tick comes a second after start; wait for a row lit on at
+    // least the 16 columns that ShiftLeft needs to judge a move (the first
+    // character enters 8 columns a tick, and the last column is left out).
     ScrollRow first;
     const auto end = std::chrono::steady_clock::now() + 20s;
     bool lit = false;
@@ -231,9 +233,11 @@ TEST_F(OnTheDesktop, TheScrollerMovesLeftInWholeStepsOf8ShowingOnlyFontCells) {
     while (!lit && std::chrono::steady_clock::now() < end) {
         firstAsked = std::chrono::steady_clock::now();
         first = ScrollerOnScreen(*desk_, g);
-        for (int x = 0; x < 649 && !lit; ++x) {
-            lit = !first.ColumnBlack(x);
+        int litColumns = 0;
+        for (int x = 0; x < 648; ++x) {
+            litColumns += first.ColumnBlack(x) ? 0 : 1;
         }
+        lit = litColumns >= 16;
     }
     ASSERT_TRUE(lit) << "the scroller never drew";
     EXPECT_TRUE(WholeCellsAreFontCells(first, font));

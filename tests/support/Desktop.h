@@ -22,6 +22,8 @@ public:
     bool Ok() const { return ok_; }
     std::string Display() const { return ":" + std::to_string(display_); }
     std::map<std::string, std::string> Env() const;
+    // The X server's process, for the benches to weigh its CPU.
+    pid_t ServerPid() const { return xvfb_; }
 
     // Sends the windows this process makes to this desktop (DISPLAY and
     // SDL's x11 video driver).
