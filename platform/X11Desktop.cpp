@@ -5,7 +5,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace yb {
@@ -48,7 +52,22 @@ int OnXError(Display* display, XErrorEvent* error) {
     return xlibHandler(display, error);
 }
 
+// The line EndOnLostDisplay's handler writes, made beforehand: the handler
+// may run on any thread and at any moment, so it only writes and ends.
+char lostLine[512] = "";
+
+int OnLostDisplay(Display*) {
+    const ssize_t written = write(STDERR_FILENO, lostLine, strnlen(lostLine, sizeof lostLine));
+    static_cast<void>(written);
+    _exit(1);
+}
+
 }  // namespace
+
+void EndOnLostDisplay(const std::string& title) {
+    std::snprintf(lostLine, sizeof lostLine, "%s: lost the connection to the display\n", title.c_str());
+    XSetIOErrorHandler(OnLostDisplay);
+}
 
 void ForgiveLateWakes() {
     if (xlibHandler == nullptr) {

@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 namespace yb {
 
 // The X display (a Display*) and X window behind `window`; false away from X.
@@ -18,6 +20,14 @@ bool WindowManagerMovesWindows(SDL_Window* window);
 // SDL first opens the display: SDL's handler then passes errors on to this
 // one, and puts this one back when it closes the display.
 void ForgiveLateWakes();
+
+// A lost connection to the display ends the program at once with status 1,
+// saying so on stderr in one line that begins with `title`. Nothing else
+// runs on the way out: no exit handler and no static destructor, since the
+// program's other threads may still wait on what those would destroy, and
+// no sound plays on with no window. Whichever thread Xlib finds the
+// connection gone on calls it; install before SDL first opens the display.
+void EndOnLostDisplay(const std::string& title);
 
 // Where the mouse is on the screen and whether its left button is down,
 // asked of the display server itself: SDL's own answer may be stale while
