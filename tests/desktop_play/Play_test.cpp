@@ -5,7 +5,14 @@
 
 #include <sidplay/sid2types.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -426,6 +433,137 @@ TEST_F(PlayingWithoutSound, TheDiskRunsSilentAnswersClicksAndSaysSoOnce) {
     const auto first = log.find("no sound output");
     ASSERT_NE(first, std::string::npos) << log;
     EXPECT_EQ(log.find("no sound output", first + 1), std::string::npos) << log;
+}
+
+// A sound server in trouble: stalled (SIGSTOP), or gone and back. The window
+// answers every click at once, closing ends the disk as usual, and the tune
+// comes back by itself once the server does.
+class SoundServerInTrouble : public Playing {
+protected:
+    using Clock = std::chrono::steady_clock;
+
+    void SetUp() override {
+        Playing::SetUp();
+        unsetenv("SDL_AUDIODRIVER");
+        up_.LoadFromMemory(FindResource("TYULEBOX_SONGUP"));
+        down_.LoadFromMemory(FindResource("TYULEBOX_SONGDOWN"));
+        server_ = std::make_unique<test::PulseServer>();
+        ASSERT_TRUE(server_->Ok()) << "could not start pulseaudio";
+        Record();
+    }
+    void TearDown() override {
+        if (server_) {
+            server_->Signal(SIGCONT);
+        }
+        Playing::TearDown();
+        recorder_.reset();
+        server_.reset();
+    }
+    void Record() {
+        recorder_ = std::make_unique<test::MonitorRecorder>(*server_);
+        ASSERT_TRUE(recorder_->WaitRecording());
+    }
+    std::vector<int16_t> Capture() const override { return recorder_ ? recorder_->Samples() : std::vector<int16_t>{}; }
+
+    // Whether button `n` shows pressed and the others released, from a
+    // one-pixel column of the screen through the buttons' top rows: quick
+    // enough to look every few milliseconds.
+    bool PressedNow(int n, const test::Desktop::Geometry& g) const {
+        const auto column = desk_->Shot(g.x + 504, g.y + 104, 1, 45 * (kSongCount - 1) + 1);
+        bool all = true;
+        for (int b = 1; b <= kSongCount; ++b) {
+            const TColor want = (b == n ? down_ : up_).Pixel(80, 0);
+            all = all && column.At(0, 45 * (b - 1)) == test::Rgb{want.r, want.g, want.b};
+        }
+        return all;
+    }
+
+    // Clicks song `n`'s button and times the window's answer: from the
+    // click until the screen shows the button pressed, 5 s at most.
+    std::chrono::milliseconds ClickAnswered(int n) {
+        const auto g = desk_->WindowGeometry(id_);
+        desk_->MoveMouse(g.x + 430, g.y + 104 + 45 * (n - 1) + 14);
+        desk_->Press(1);
+        desk_->Release(1);
+        const auto clicked = Clock::now();
+        while (!PressedNow(n, g) && Clock::now() - clicked < 5s) {
+        }
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - clicked);
+    }
+
+    // Clicks each of `songs` in turn; each must be answered within 200 ms.
+    void ClicksAnswered(std::initializer_list<int> songs) {
+        for (const int n : songs) {
+            const auto took = ClickAnswered(n);
+            EXPECT_LE(took.count(), 200) << "click on song " << n;
+            std::printf("click on song %d answered in %lld ms\n", n, static_cast<long long>(took.count()));
+        }
+    }
+
+    std::unique_ptr<test::PulseServer> server_;
+    std::unique_ptr<test::MonitorRecorder> recorder_;
+    TBitmap up_;
+    TBitmap down_;
+};
+
+TEST_F(SoundServerInTrouble, StalledWhileASidTunePlaysTheWindowAnswersAndCloses) {
+    Launch(server_->ClientEnv());
+    ASSERT_TRUE(ClickPlays(1, 0.5));
+    server_->Signal(SIGSTOP);
+    std::this_thread::sleep_for(300ms);
+    ClicksAnswered({5, 2, 6, 3, 4});
+    Close();
+}
+
+TEST_F(SoundServerInTrouble, StalledBeforeStartUpTheWindowAnswersAndCloses) {
+    server_->Signal(SIGSTOP);
+    Launch(server_->ClientEnv());
+    ClicksAnswered({5, 1, 6, 2, 5});
+    Close();
+}
+
+// A TCP port that takes connections and never says a word: the kernel
+// completes each connection into the listening queue, and nobody reads.
+class SilentPort {
+public:
+    SilentPort() {
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof at;
+        if (fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr*>(&at), size) == 0 && listen(fd_, 64) == 0 &&
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&at), &size) == 0) {
+            port_ = ntohs(at.sin_port);
+        }
+    }
+    ~SilentPort() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    SilentPort(const SilentPort&) = delete;
+    SilentPort& operator=(const SilentPort&) = delete;
+    int Port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+TEST_F(SoundServerInTrouble, ServerThatNeverAnswersTheWindowShowsAtOnceAndAnswers) {
+    SilentPort port;
+    ASSERT_NE(port.Port(), 0);
+    const auto started = Clock::now();
+    ASSERT_NO_FATAL_FAILURE(StartDisk({{"PULSE_SERVER", "tcp:127.0.0.1:" + std::to_string(port.Port())},
+                                       {"HOME", dir_.Path().string()},
+                                       {"SDL_VIDEODRIVER", "x11"}},
+                                      dir_.File("log.txt")));
+    const auto shown = Clock::now() - started;
+    EXPECT_LE(shown, 2s) << "the window showed after " << std::chrono::duration<double>(shown).count() << " s";
+    std::this_thread::sleep_for(300ms);  // let the first paint land
+    ClicksAnswered({6, 1, 5, 2, 6});
+    Close();
 }
 
 }  // namespace
