@@ -9,6 +9,7 @@
 #include "assets/Resources.h"
 #include "platform/Graphics.h"
 #include "tests/support/DiskOnTheDesktop.h"
+#include "tests/support/Files.h"
 
 namespace yb {
 namespace {
@@ -294,6 +295,30 @@ TEST(WithoutAWindowManager, TheProgramMovesTheWindowItself) {
     EXPECT_EQ(after.y, before.y + 40);
     bare.Drag(after.x + 500, after.y + 115, after.x + 560, after.y + 155);
     EXPECT_EQ(settled().x, after.x) << "not from a song button";
+}
+
+// Started with its standard streams closed, as a launcher may start it,
+// and with a line to say on stderr (no sound system to play through): the
+// line must not go into the X connection or anywhere else the disk opened.
+TEST(StartUp, WithItsStandardStreamsClosedTheCloseSpotEndsItWithStatusZero) {
+    Desktop& desk = test::SharedDesktop();
+    ASSERT_TRUE(desk.Ok());
+    const test::TempDir home("yulebox-closed");
+    test::WriteFile(home.Path() / ".asoundrc", "pcm.!default { type pulse server \"unix:/nonexistent\" }\n");
+    auto env = desk.Env();
+    env["PULSE_SERVER"] = "unix:/nonexistent";
+    env["HOME"] = home.Path().string();
+    env["SDL_VIDEODRIVER"] = "x11";
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        test::Child app({YULEBOX_EXE}, env, test::Child::ClosedStreams{}, {"SDL_AUDIODRIVER"});
+        const std::string id = desk.FindWindow("Kvarlo - Yulebox 2004", 30s);
+        ASSERT_FALSE(id.empty());
+        std::this_thread::sleep_for(500ms);
+        const auto g = desk.WindowGeometry(id);
+        desk.Click(g.x + 640, g.y + 52);
+        EXPECT_EQ(app.WaitExit(10s), 0);
+    }
 }
 
 // Started as a user would start it where there is no display: no SDL

@@ -60,7 +60,8 @@ TEST_P(SessionEnds, TheDiskEndsWithinThreeSecondsEveryTime) {
         auto env = sound.ClientEnv();
         env["DISPLAY"] = desk.Display();
         env.erase("SDL_AUDIODRIVER");
-        const std::string log = testing::TempDir() + "yulebox-ending.log";
+        // A log of its own: the other case may run beside this one.
+        const std::string log = testing::TempDir() + "yulebox-ending-" + c.what + ".log";
         test::Child app({YULEBOX_EXE}, env, log, {"SDL_AUDIODRIVER", "SDL_VIDEODRIVER"});
         ASSERT_FALSE(desk.FindWindow(kTitle, 30s).empty()) << app.Log();
         std::this_thread::sleep_for(std::chrono::milliseconds(moment(random)));
