@@ -9,6 +9,7 @@
 // however long the queue; only what the sink has already taken (its own
 // latency, some 20 ms) plays out.
 #include <pulse/pulseaudio.h>
+#include <pulse/rtclock.h>
 
 #include <chrono>
 #include <cstring>
@@ -83,6 +84,7 @@ private:
     pa_stream* stream_ = nullptr;
     SoundSource* source_ = nullptr;  // under the loop's lock
     FadeIn fade_;                    // under the loop's lock
+    pa_usec_t lastAsked_ = 0;        // when the server last asked for sound; the loop's thread
     std::vector<int16_t> replacement_ = std::vector<int16_t>(kQueuedFrames * SoundOutput::kChannels);
 };
 
@@ -171,6 +173,7 @@ void PulseDevice::Swap(SoundSource* to, SoundSource* from) {
     pa_threaded_mainloop_lock(loop_);
     if (from == nullptr || source_ == from) {
         source_ = to;
+        fade_ = FadeIn();
         Replace();
     }
     pa_threaded_mainloop_unlock(loop_);
@@ -188,6 +191,7 @@ void PulseDevice::Restart(SoundSource& source, const std::function<void()>& begi
     pa_threaded_mainloop_lock(loop_);
     begin();
     if (source_ == &source) {
+        fade_ = FadeIn();
         Replace();
     }
     pa_threaded_mainloop_unlock(loop_);
@@ -224,9 +228,21 @@ void PulseDevice::SignalStream(pa_stream*, void* self) {
 }
 
 // The server asks for `bytes` more: the source fills them in the server's
-// own memory, or silence while none is attached.
+// own memory, or silence while none is attached. Asked after longer than
+// the queue lasts, the server has played it out, then silence (it was
+// stalled, say, and has caught up), and would drop what lands behind where
+// it reads now: a whole queue goes there instead, fading in, so that the
+// tune comes back from silence rather than breaking in with a click.
 void PulseDevice::Write(pa_stream* stream, size_t bytes, void* self) {
     auto* device = static_cast<PulseDevice*>(self);
+    const pa_usec_t now = pa_rtclock_now();
+    const bool playedOut = device->lastAsked_ != 0 && now - device->lastAsked_ > kQueuedMs * PA_USEC_PER_MSEC;
+    device->lastAsked_ = now;
+    if (playedOut) {
+        device->fade_.Start();
+        device->Replace();
+        return;
+    }
     while (bytes >= kFrameBytes) {
         void* data = nullptr;
         size_t chunk = bytes;

@@ -435,6 +435,50 @@ TEST_F(PlayingWithoutSound, TheDiskRunsSilentAnswersClicksAndSaysSoOnce) {
     EXPECT_EQ(log.find("no sound output", first + 1), std::string::npos) << log;
 }
 
+// Where, from frame `from` on, a stretch of `frames` frames of `stereo`
+// sounds with no gap in it (10 ms of digital silence, the sink's own when
+// no stream gives it anything): the frame it begins at, or npos.
+size_t SoundingStretch(const std::vector<int16_t>& stereo, size_t from, size_t frames) {
+    constexpr size_t kGap = 441;
+    size_t start = from;
+    size_t zeros = 0;
+    for (size_t f = from; 2 * f + 1 < stereo.size(); ++f) {
+        zeros = stereo[2 * f] == 0 && stereo[2 * f + 1] == 0 ? zeros + 1 : 0;
+        if (zeros >= kGap) {
+            start = f + 1;
+        } else if (f + 1 - start >= frames) {
+            return start;
+        }
+    }
+    return std::string::npos;
+}
+
+// How many times, from frame `from` on, the sound comes in after 10 ms of
+// silence faster than a fade in from silence over 20 ms would bring it: a
+// click. The server may drop the first frames it is given after silence, so
+// the fade may be heard from up to 1 ms into it.
+int Clicks(const std::vector<int16_t>& stereo, size_t from) {
+    constexpr size_t kGap = 441;
+    constexpr size_t kFade = 882;
+    constexpr size_t kLead = 44;
+    int clicks = 0;
+    size_t zeros = 0;
+    for (size_t f = from; 2 * f + 1 < stereo.size(); ++f) {
+        const bool silent = stereo[2 * f] == 0 && stereo[2 * f + 1] == 0;
+        if (!silent && zeros >= kGap) {
+            for (size_t k = 0; k < kFade / 10 && 2 * (f + k) + 1 < stereo.size(); ++k) {
+                const int most = static_cast<int>(32767 * (k + 1 + kLead) / kFade);
+                if (std::abs(stereo[2 * (f + k)]) > most || std::abs(stereo[2 * (f + k) + 1]) > most) {
+                    ++clicks;
+                    break;
+                }
+            }
+        }
+        zeros = silent ? zeros + 1 : 0;
+    }
+    return clicks;
+}
+
 // A sound server in trouble: stalled (SIGSTOP), or gone and back. The window
 // answers every click at once, closing ends the disk as usual, and the tune
 // comes back by itself once the server does.
@@ -500,6 +544,15 @@ protected:
         }
     }
 
+    // Waits until the capture, from frame `from` on, sounds for half a
+    // second without a gap; how long that took from `since`, or 10 s.
+    std::chrono::milliseconds HeardAgain(size_t from, Clock::time_point since) {
+        while (SoundingStretch(Capture(), from, 22050) == std::string::npos && Clock::now() - since < 10s) {
+            std::this_thread::sleep_for(20ms);
+        }
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since);
+    }
+
     std::unique_ptr<test::PulseServer> server_;
     std::unique_ptr<test::MonitorRecorder> recorder_;
     TBitmap up_;
@@ -563,6 +616,47 @@ TEST_F(SoundServerInTrouble, ServerThatNeverAnswersTheWindowShowsAtOnceAndAnswer
     EXPECT_LE(shown, 2s) << "the window showed after " << std::chrono::duration<double>(shown).count() << " s";
     std::this_thread::sleep_for(300ms);  // let the first paint land
     ClicksAnswered({6, 1, 5, 2, 6});
+    Close();
+}
+
+// Within 2 s of the server's coming back, half a second of the tune (the
+// SID player's wave output, then the audio layer's stream) is heard, and it
+// comes back without a click.
+TEST_F(SoundServerInTrouble, StalledAndGoingOnTheTuneIsHeardAgainWithoutAClick) {
+    Launch(server_->ClientEnv());
+    for (const int n : {2, 5}) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(ClickPlays(n, 0.5));
+        server_->Signal(SIGSTOP);
+        std::this_thread::sleep_for(1s);
+        const size_t from = Capture().size() / 2;
+        server_->Signal(SIGCONT);
+        const auto took = HeardAgain(from, Clock::now());
+        EXPECT_LE(took.count(), 2500) << "heard again after " << took.count() << " ms";
+        EXPECT_EQ(Clicks(Capture(), from), 0);
+        std::printf("song %d heard again %lld ms after SIGCONT\n", n, static_cast<long long>(took.count()));
+    }
+    Close();
+}
+
+TEST_F(SoundServerInTrouble, KilledAndStartedAgainTheTuneIsHeardAgainWithoutAClick) {
+    Launch(server_->ClientEnv());
+    for (const int n : {2, 5}) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(ClickPlays(n, 0.5));
+        recorder_.reset();
+        server_->Kill();
+        std::this_thread::sleep_for(1s);
+        // The recorder is there before the disk can be: it hears the tune's
+        // first frame back.
+        ASSERT_TRUE(server_->Start(false));
+        ASSERT_NO_FATAL_FAILURE(Record());
+        ASSERT_TRUE(server_->OpenToClients());
+        const auto took = HeardAgain(0, Clock::now());
+        EXPECT_LE(took.count(), 2500) << "heard again after " << took.count() << " ms";
+        EXPECT_EQ(Clicks(Capture(), 0), 0);
+        std::printf("song %d heard again %lld ms after the restart\n", n, static_cast<long long>(took.count()));
+    }
     Close();
 }
 
