@@ -103,6 +103,17 @@ bool WindowManagerMovesWindows(SDL_Window* window) {
     return std::find(supported.begin(), supported.end(), moveResize) != supported.end();
 }
 
+bool WindowOnScreen(SDL_Window* window, int& x, int& y) {
+    void* handle = nullptr;
+    unsigned long xwindow = 0;
+    if (!X11HandlesOf(window, handle, xwindow)) {
+        return false;
+    }
+    auto* display = static_cast<Display*>(handle);
+    Window child = 0;
+    return XTranslateCoordinates(display, xwindow, DefaultRootWindow(display), 0, 0, &x, &y, &child) != 0;
+}
+
 bool PointerOnScreen(SDL_Window* window, int& x, int& y) {
     void* handle = nullptr;
     unsigned long xwindow = 0;

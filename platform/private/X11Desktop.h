@@ -29,6 +29,11 @@ void ForgiveLateWakes();
 // connection gone on calls it; install before SDL first opens the display.
 void EndOnLostDisplay(const std::string& title);
 
+// Where the window really is on the screen, asked of the display server:
+// SDL's own idea lags where the window manager placed the window itself
+// (held at a screen edge, say). False away from X.
+bool WindowOnScreen(SDL_Window* window, int& x, int& y);
+
 // Where the mouse is on the screen and whether its left button is down,
 // asked of the display server itself: SDL's own answer may be stale while
 // the window moves under the mouse.

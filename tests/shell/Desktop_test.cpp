@@ -142,6 +142,26 @@ INSTANTIATE_TEST_SUITE_P(FromEachPlace, Dragging,
                                          DragCase{"rightbutton", 200, 450, 60, 40, 3, false}),
                          [](const testing::TestParamInfo<DragCase>& p) { return std::string(p.param.what); });
 
+// The window manager puts the window somewhere of its own: openbox's edge
+// resistance holds it at the screen's corner when a drag would take it
+// past. The next drag starts from where the window really is.
+TEST_F(OnTheDesktop, ADragAfterTheWindowManagerSnappedItMovesItByExactlyTheDrag) {
+    const auto start = Where();
+    desk_->Drag(start.x + 200, start.y + 450, 200 - 10, 450 - 10);
+    std::this_thread::sleep_for(200ms);
+    const auto snapped = Where();
+    ASSERT_EQ(snapped.x, 0) << "openbox holds the window at the screen's edge";
+    ASSERT_EQ(snapped.y, 0);
+    for (const auto& [dx, dy] : {std::pair{0, 100}, std::pair{60, -40}}) {
+        const auto before = Where();
+        desk_->Drag(before.x + 200, before.y + 450, before.x + 200 + dx, before.y + 450 + dy);
+        std::this_thread::sleep_for(200ms);
+        const auto after = Where();
+        EXPECT_EQ(after.x, before.x + dx);
+        EXPECT_EQ(after.y, before.y + dy);
+    }
+}
+
 // The scroller's row as the screen shows it: 649 x 32 pixels.
 struct ScrollRow {
     std::vector<test::Rgb> px;
