@@ -84,7 +84,7 @@ private:
     pa_stream* stream_ = nullptr;
     SoundSource* source_ = nullptr;  // under the loop's lock
     FadeIn fade_;                    // under the loop's lock
-    pa_usec_t lastAsked_ = 0;        // when the server last asked for sound; the loop's thread
+    pa_usec_t lastGiven_ = 0;        // when the server was last given sound; under the loop's lock
     std::vector<int16_t> replacement_ = std::vector<int16_t>(kQueuedFrames * SoundOutput::kChannels);
 };
 
@@ -204,6 +204,7 @@ void PulseDevice::Restart(SoundSource& source, const std::function<void()>& begi
 // sink for it.
 void PulseDevice::Replace() {
     if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream_))) {
+        lastGiven_ = pa_rtclock_now();
         Fill(replacement_.data(), kQueuedFrames);
         pa_stream_write(stream_, replacement_.data(), kQueuedFrames * kFrameBytes, nullptr, 0,
                         PA_SEEK_RELATIVE_ON_READ);
@@ -229,15 +230,16 @@ void PulseDevice::SignalStream(pa_stream*, void* self) {
 
 // The server asks for `bytes` more: the source fills them in the server's
 // own memory, or silence while none is attached. Asked after longer than
-// the queue lasts, the server has played it out, then silence (it was
-// stalled, say, and has caught up), and would drop what lands behind where
-// it reads now: a whole queue goes there instead, fading in, so that the
-// tune comes back from silence rather than breaking in with a click.
+// the queue lasts since it was last given any, the server has played it
+// out, then silence (it was stalled, say, and has caught up), and would
+// drop what lands behind where it reads now: a whole queue goes there
+// instead, fading in, so that the tune comes back from silence rather than
+// breaking in with a click.
 void PulseDevice::Write(pa_stream* stream, size_t bytes, void* self) {
     auto* device = static_cast<PulseDevice*>(self);
-    const pa_usec_t now = pa_rtclock_now();
-    const bool playedOut = device->lastAsked_ != 0 && now - device->lastAsked_ > kQueuedMs * PA_USEC_PER_MSEC;
-    device->lastAsked_ = now;
+    const bool playedOut =
+        device->lastGiven_ != 0 && pa_rtclock_now() - device->lastGiven_ > kQueuedMs * PA_USEC_PER_MSEC;
+    device->lastGiven_ = pa_rtclock_now();
     if (playedOut) {
         device->fade_.Start();
         device->Replace();

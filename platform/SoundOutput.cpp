@@ -91,8 +91,10 @@ std::shared_ptr<SoundOutput> SoundOutput::Shared() {
 bool SoundOutput::Attach(SoundSource& source) {
     std::unique_lock<std::mutex> hold(lock_);
     source_ = &source;
-    heard_ = device_ != nullptr;
-    if (device_) {
+    // A device that was lost is left to the output's thread, which drops
+    // it and looks for another.
+    heard_ = device_ != nullptr && !device_->Lost();
+    if (heard_) {
         device_->Attach(source);
         return true;
     }
