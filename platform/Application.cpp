@@ -129,6 +129,7 @@ void TApplication::Initialize() {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
     }
     ForgiveLateWakes();
+    EndOnLostDisplay(Title);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         throw Exception(std::string("Cannot open the display: ") + SDL_GetError());
     }

@@ -21,7 +21,8 @@ public:
     // the user-interface thread. Throws Exception when there is no display.
     void Initialize();
 
-    // Labels the task bar entry (the window's title) and message boxes.
+    // Labels the task bar entry (the window's title), message boxes and the
+    // line said when the display goes away; set it before Initialize.
     std::string Title;
 
     // Takes ownership of the main window; it is destroyed at the end of Run

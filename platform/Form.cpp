@@ -32,12 +32,28 @@ struct TForm::Native {
 
 namespace {
 
+// SDL tells the window manager where a move starts from the window's
+// position as SDL last heard it, which lags where the window manager placed
+// the window itself: the move would begin with a jump. Telling SDL the real
+// position first moves nothing.
+void KnowWhereTheWindowIs(SDL_Window* window) {
+    int x = 0;
+    int y = 0;
+    int knownX = 0;
+    int knownY = 0;
+    SDL_GetWindowPosition(window, &knownX, &knownY);
+    if (WindowOnScreen(window, x, y) && (x != knownX || y != knownY)) {
+        SDL_SetWindowPosition(window, x, y);
+    }
+}
+
 // Asked by SDL when the left button goes down. A press that starts a move
 // goes to the window manager, if one runs that can move windows; without
 // one the press reaches the program, which then moves the window itself.
 SDL_HitTestResult HitTest(SDL_Window* window, const SDL_Point* at, void* data) {
     auto* form = static_cast<TForm*>(data);
     if (form->PressStartsMove(at->x, at->y) && WindowManagerMovesWindows(window)) {
+        KnowWhereTheWindowIs(window);
         return SDL_HITTEST_DRAGGABLE;
     }
     return SDL_HITTEST_NORMAL;

@@ -9,9 +9,12 @@
 // however long the queue; only what the sink has already taken (its own
 // latency, some 20 ms) plays out.
 #include <pulse/pulseaudio.h>
+#include <pulse/rtclock.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/private/SoundDevice.h"
@@ -25,15 +28,25 @@ constexpr pa_usec_t kRequestMs = 80;  // sound asked for at a time
 constexpr std::size_t kFrameBytes = SoundOutput::kChannels * sizeof(int16_t);
 constexpr std::size_t kQueuedFrames = SoundOutput::kRate * kQueuedMs / 1000;
 
+// While a context or a stream connects, how often the opening thread looks
+// whether it is ready, has failed, or has run out of time.
+constexpr std::chrono::milliseconds kConnectPoll{5};
+
 // With the loop's lock held, once a context or a stream has begun to
-// connect: lets the loop's thread work until the object is ready (true) or
-// has failed (false).
+// connect: lets the loop's thread work until the object is ready (true), has
+// failed, or `limit` is over (false; `timedOut` tells which).
 template <class Object, class State>
 bool AwaitReady(pa_threaded_mainloop* loop, const Object* object, State (*stateOf)(const Object*), int (*good)(State),
-                State ready) {
+                State ready, const OpenLimit& limit, bool& timedOut) {
     State state;
     while ((state = stateOf(object)) != ready && good(state)) {
-        pa_threaded_mainloop_wait(loop);
+        if (limit.Over()) {
+            timedOut = true;
+            return false;
+        }
+        pa_threaded_mainloop_unlock(loop);
+        std::this_thread::sleep_for(kConnectPoll);
+        pa_threaded_mainloop_lock(loop);
     }
     return state == ready;
 }
@@ -56,20 +69,23 @@ class PulseDevice final : public SoundDevice {
 public:
     PulseDevice();
     ~PulseDevice() override;
-    // Connects to the server and opens the stream; false with the reason.
-    bool Open(std::string& why);
+    // Connects to the server and opens the stream within `limit`; false
+    // with the reason.
+    bool Open(std::string& why, const OpenLimit& limit, bool& timedOut);
 
     void Attach(SoundSource& source) override { Swap(&source, nullptr); }
+    void Resume(SoundSource& source) override;
     void Detach(SoundSource& source) override { Swap(nullptr, &source); }
     void Restart(SoundSource& source, const std::function<void()>& begin) override;
     bool Lost() const override;
     void SetMediaName(const std::string& name) override;
 
 private:
-    bool Connect(std::string& why);     // with the loop's lock held
-    bool OpenStream(std::string& why);  // with the loop's lock held
-    // Gives the server's reason for the last failure in `why`; false.
-    bool Failed(std::string& why) const;
+    // With the loop's lock held.
+    bool Connect(std::string& why, const OpenLimit& limit, bool& timedOut);
+    bool OpenStream(std::string& why, const OpenLimit& limit, bool& timedOut);
+    // Gives the reason for the last failure in `why`; false.
+    bool Failed(std::string& why, bool timedOut) const;
     void Swap(SoundSource* to, SoundSource* from);
     void Replace();                                 // with the loop's lock held
     void Fill(int16_t* frames, std::size_t count);  // with the loop's lock held
@@ -83,6 +99,8 @@ private:
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
     SoundSource* source_ = nullptr;  // under the loop's lock
+    FadeIn fade_;                    // under the loop's lock
+    pa_usec_t lastGiven_ = 0;        // when the server was last given sound; under the loop's lock
     std::vector<int16_t> replacement_ = std::vector<int16_t>(kQueuedFrames * SoundOutput::kChannels);
 };
 
@@ -104,18 +122,18 @@ PulseDevice::~PulseDevice() {
     pa_threaded_mainloop_free(loop_);
 }
 
-bool PulseDevice::Open(std::string& why) {
+bool PulseDevice::Open(std::string& why, const OpenLimit& limit, bool& timedOut) {
     if (loop_ == nullptr || pa_threaded_mainloop_start(loop_) < 0) {
         why = "PulseAudio: no main loop";
         return false;
     }
     pa_threaded_mainloop_lock(loop_);
-    const bool ok = Connect(why) && OpenStream(why);
+    const bool ok = Connect(why, limit, timedOut) && OpenStream(why, limit, timedOut);
     pa_threaded_mainloop_unlock(loop_);
     return ok;
 }
 
-bool PulseDevice::Connect(std::string& why) {
+bool PulseDevice::Connect(std::string& why, const OpenLimit& limit, bool& timedOut) {
     context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), "Yulebox", Describe().get());
     if (context_ == nullptr) {
         why = "PulseAudio: no context";
@@ -123,17 +141,17 @@ bool PulseDevice::Connect(std::string& why) {
     }
     pa_context_set_state_callback(context_, Signal, this);
     if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOFLAGS, nullptr) < 0 ||
-        !AwaitReady(loop_, context_, pa_context_get_state, PA_CONTEXT_IS_GOOD, PA_CONTEXT_READY)) {
-        return Failed(why);
+        !AwaitReady(loop_, context_, pa_context_get_state, PA_CONTEXT_IS_GOOD, PA_CONTEXT_READY, limit, timedOut)) {
+        return Failed(why, timedOut);
     }
     return true;
 }
 
-bool PulseDevice::OpenStream(std::string& why) {
+bool PulseDevice::OpenStream(std::string& why, const OpenLimit& limit, bool& timedOut) {
     const pa_sample_spec format{PA_SAMPLE_S16NE, SoundOutput::kRate, SoundOutput::kChannels};
     stream_ = pa_stream_new_with_proplist(context_, "Yulebox", &format, nullptr, Describe().get());
     if (stream_ == nullptr) {
-        return Failed(why);
+        return Failed(why, false);
     }
     pa_stream_set_state_callback(stream_, SignalStream, this);
     pa_stream_set_write_callback(stream_, Write, this);
@@ -144,14 +162,15 @@ bool PulseDevice::OpenStream(std::string& why) {
     attr.minreq = static_cast<uint32_t>(pa_usec_to_bytes(kRequestMs * PA_USEC_PER_MSEC, &format));
     attr.fragsize = static_cast<uint32_t>(-1);
     if (pa_stream_connect_playback(stream_, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0 ||
-        !AwaitReady(loop_, stream_, pa_stream_get_state, PA_STREAM_IS_GOOD, PA_STREAM_READY)) {
-        return Failed(why);
+        !AwaitReady(loop_, stream_, pa_stream_get_state, PA_STREAM_IS_GOOD, PA_STREAM_READY, limit, timedOut)) {
+        return Failed(why, timedOut);
     }
     return true;
 }
 
-bool PulseDevice::Failed(std::string& why) const {
-    why = std::string("PulseAudio: ") + pa_strerror(pa_context_errno(context_));
+bool PulseDevice::Failed(std::string& why, bool timedOut) const {
+    why = std::string("PulseAudio: ") +
+          (timedOut ? "no answer from the server in time" : pa_strerror(pa_context_errno(context_)));
     return false;
 }
 
@@ -182,8 +201,17 @@ void PulseDevice::Swap(SoundSource* to, SoundSource* from) {
     pa_threaded_mainloop_lock(loop_);
     if (from == nullptr || source_ == from) {
         source_ = to;
+        fade_ = FadeIn();
         Replace();
     }
+    pa_threaded_mainloop_unlock(loop_);
+}
+
+void PulseDevice::Resume(SoundSource& source) {
+    pa_threaded_mainloop_lock(loop_);
+    source_ = &source;
+    fade_.Start();
+    Replace();
     pa_threaded_mainloop_unlock(loop_);
 }
 
@@ -191,6 +219,7 @@ void PulseDevice::Restart(SoundSource& source, const std::function<void()>& begi
     pa_threaded_mainloop_lock(loop_);
     begin();
     if (source_ == &source) {
+        fade_ = FadeIn();
         Replace();
     }
     pa_threaded_mainloop_unlock(loop_);
@@ -203,6 +232,7 @@ void PulseDevice::Restart(SoundSource& source, const std::function<void()>& begi
 // sink for it.
 void PulseDevice::Replace() {
     if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream_))) {
+        lastGiven_ = pa_rtclock_now();
         Fill(replacement_.data(), kQueuedFrames);
         pa_stream_write(stream_, replacement_.data(), kQueuedFrames * kFrameBytes, nullptr, 0,
                         PA_SEEK_RELATIVE_ON_READ);
@@ -212,6 +242,7 @@ void PulseDevice::Replace() {
 void PulseDevice::Fill(int16_t* frames, std::size_t count) {
     if (source_ != nullptr) {
         source_->FillFrames(frames, count);
+        fade_.Apply(frames, count);
     } else {
         std::memset(frames, 0, count * kFrameBytes);
     }
@@ -226,9 +257,22 @@ void PulseDevice::SignalStream(pa_stream*, void* self) {
 }
 
 // The server asks for `bytes` more: the source fills them in the server's
-// own memory, or silence while none is attached.
+// own memory, or silence while none is attached. Asked after longer than
+// the queue lasts since it was last given any, the server has played it
+// out, then silence (it was stalled, say, and has caught up), and would
+// drop what lands behind where it reads now: a whole queue goes there
+// instead, fading in, so that the tune comes back from silence rather than
+// breaking in with a click.
 void PulseDevice::Write(pa_stream* stream, size_t bytes, void* self) {
     auto* device = static_cast<PulseDevice*>(self);
+    const bool playedOut =
+        device->lastGiven_ != 0 && pa_rtclock_now() - device->lastGiven_ > kQueuedMs * PA_USEC_PER_MSEC;
+    device->lastGiven_ = pa_rtclock_now();
+    if (playedOut) {
+        device->fade_.Start();
+        device->Replace();
+        return;
+    }
     while (bytes >= kFrameBytes) {
         void* data = nullptr;
         size_t chunk = bytes;
@@ -248,9 +292,10 @@ void PulseDevice::Write(pa_stream* stream, size_t bytes, void* self) {
 
 }  // namespace
 
-std::unique_ptr<SoundDevice> OpenPulseDevice(std::string& why) {
+std::unique_ptr<SoundDevice> OpenPulseDevice(std::string& why, const OpenLimit& limit, bool& noAnswer) {
     auto device = std::make_unique<PulseDevice>();
-    if (!device->Open(why)) {
+    noAnswer = false;
+    if (!device->Open(why, limit, noAnswer)) {
         return nullptr;
     }
     return device;

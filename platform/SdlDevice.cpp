@@ -25,6 +25,12 @@ public:
     bool Ok() const { return device_ != 0; }
 
     void Attach(SoundSource& source) override { Swap(&source, nullptr); }
+    void Resume(SoundSource& source) override {
+        SDL_LockAudioDevice(device_);
+        source_ = &source;
+        fade_.Start();
+        SDL_UnlockAudioDevice(device_);
+    }
     void Detach(SoundSource& source) override { Swap(nullptr, &source); }
     // SDL can drop nothing it has taken.
     void Restart(SoundSource&, const std::function<void()>& begin) override {
@@ -41,6 +47,7 @@ private:
     bool subsystem_ = false;
     SDL_AudioDeviceID device_ = 0;
     SoundSource* source_ = nullptr;  // written under SDL's device lock
+    FadeIn fade_;                    // under SDL's device lock
 };
 
 SdlDevice::SdlDevice(std::string& why) {
@@ -89,12 +96,15 @@ void SdlDevice::Swap(SoundSource* to, SoundSource* from) {
 
 // SDL's audio thread, with SDL's device lock held.
 void SdlDevice::Pull(void* self, Uint8* stream, int len) {
-    SoundSource* source = static_cast<SdlDevice*>(self)->source_;
-    if (source == nullptr) {
+    auto* device = static_cast<SdlDevice*>(self);
+    if (device->source_ == nullptr) {
         std::memset(stream, 0, static_cast<std::size_t>(len));
         return;
     }
-    source->FillFrames(reinterpret_cast<int16_t*>(stream), static_cast<std::size_t>(len / kFrameBytes));
+    auto* frames = reinterpret_cast<int16_t*>(stream);
+    const auto count = static_cast<std::size_t>(len / kFrameBytes);
+    device->source_->FillFrames(frames, count);
+    device->fade_.Apply(frames, count);
 }
 
 }  // namespace

@@ -11,15 +11,22 @@
 // PipeWire); where none answers, or where SDL_AUDIODRIVER names another,
 // SDL's choice of driver. It pulls from the attached source on a thread of
 // its own; while none is attached it plays silence. Attach and Detach may be
-// called from any thread.
+// called from any thread, and never wait on the sound server: a thread of
+// the output's own opens the device, each try within a time limit, and
+// opens it again when it is lost (the server restarted, say), so that the
+// attached source is heard again by itself, faded in from silence.
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace yb {
 
@@ -48,10 +55,12 @@ public:
     SoundOutput& operator=(const SoundOutput&) = delete;
 
     // Detaches whatever source is attached, then makes the device pull from
-    // `source`, which must stay alive until it is detached. Opens the device
-    // first if it is closed or was lost (sound server gone). False, with
-    // nothing attached, when no device opens; the first time, the reason
-    // goes to stderr.
+    // `source`, which must stay alive until it is detached. Where no device
+    // is open (none yet, or the one open was lost), the output's thread
+    // looks for one, and the source is heard once a device opens. Only the
+    // first Attach waits, for the first look (kFirstLookWait at most), and
+    // is false, with nothing attached, when that look found no sound output
+    // at all; the reason goes to stderr.
     bool Attach(SoundSource& source);
 
     // Detaches `source` if it is attached: once this returns, no pull of it
@@ -64,8 +73,8 @@ public:
     // rather than behind the silence the source gave while it had nothing.
     void Restart(SoundSource& source, const std::function<void()>& begin);
 
-    // The device was lost while open: it pulls no more.
-    bool Lost() const;
+    // How long the first Attach waits for the first look at the sound system.
+    static constexpr std::chrono::milliseconds kFirstLookWait{500};
 
     // What the sound server shows for the stream (mixers, pactl): the
     // title that plays now. Kept for devices opened later.
@@ -73,10 +82,28 @@ public:
 
 private:
     SoundOutput();
+    // The output's thread: opens the device while a source waits for one,
+    // and drops it when it is lost.
+    void Keep();
+    // With lock_ held: looks for a device, unlocking while it tries.
+    void Look(std::unique_lock<std::mutex>& hold);
+    // With lock_ held: takes a lost device out; it is destroyed unlocked.
+    void DropLost(std::unique_lock<std::mutex>& hold);
 
-    mutable std::mutex lock_;  // the device; Attach and Detach come from several threads
+    std::mutex lock_;  // everything below; never held while a device opens or closes
+    std::condition_variable changed_;
     std::unique_ptr<SoundDevice> device_;
     std::string mediaName_;  // under lock_
+    SoundSource* source_ = nullptr;  // attached, whether a device pulls from it yet or not
+    bool heard_ = false;             // a device has pulled from source_
+    bool hadServer_ = false;         // a sound server's stream was open once
+    bool lookNow_ = false;           // Attach asks for a look
+    bool firstAttach_ = false;       // an Attach has waited for the first look
+    bool looking_ = false;
+    unsigned looks_ = 0;  // looks finished
+    bool quit_ = false;
+    std::atomic<bool> cancel_{false};  // ends a look in progress, at destruction
+    std::thread keeper_;
 };
 
 }  // namespace yb

@@ -27,9 +27,12 @@ struct Queue {
     void (*waker)() = nullptr;
 };
 
+// Made once and never destroyed: a worker may still wait on it while the
+// process ends, and destroying a condition variable that a thread waits on
+// blocks the destroying thread.
 Queue& TheQueue() {
-    static Queue queue;
-    return queue;
+    static Queue* const queue = new Queue;
+    return *queue;
 }
 
 }  // namespace

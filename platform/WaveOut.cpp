@@ -51,6 +51,7 @@ public:
     bool Write(WaveHeader& header) override;
     bool Reset() override;
     bool WaitDone(const WaveHeader& header, std::chrono::milliseconds limit) override;
+    void Interrupt() override;
 
     WaveMemory Allocate(std::size_t bytes) override { return ::operator new(bytes, std::nothrow); }
     // This memory never moves: locking gives its own address.
@@ -79,6 +80,7 @@ private:
     std::size_t count_ = 0;
     std::size_t offset_ = 0;            // bytes of the head block already played
     std::atomic<bool> started_{false};  // a block was queued since Open or Reset; set under lock_
+    bool interrupted_ = false;          // since the last Open; under lock_
     std::atomic<uint64_t> underruns_{0};
 };
 
@@ -91,6 +93,7 @@ bool SdlWaveOut::Open(const WaveFormat& format) {
         format_ = format;
         head_ = count_ = offset_ = 0;
         started_ = false;
+        interrupted_ = false;
     }
     open_ = output_->Attach(*this);
     return open_;
@@ -129,7 +132,10 @@ bool SdlWaveOut::Write(WaveHeader& header) {
     bool queued = false;
     const auto enqueue = [&] {
         std::lock_guard<std::mutex> hold(lock_);
-        if (count_ < queue_.size()) {
+        if (interrupted_) {
+            header.flags.store(flags | kWaveDone, std::memory_order_release);
+            queued = true;
+        } else if (count_ < queue_.size()) {
             header.flags.store((flags & ~kWaveDone) | kWaveInQueue, std::memory_order_relaxed);
             queue_[(head_ + count_) % queue_.size()] = &header;
             ++count_;
@@ -163,18 +169,17 @@ bool SdlWaveOut::Reset() {
 
 bool SdlWaveOut::WaitDone(const WaveHeader& header, std::chrono::milliseconds limit) {
     const auto done = [&] { return (header.flags.load(std::memory_order_acquire) & kWaveDone) != 0; };
+    std::unique_lock<std::mutex> hold(lock_);
+    return released_.wait_for(hold, limit, done);
+}
+
+void SdlWaveOut::Interrupt() {
     {
-        std::unique_lock<std::mutex> hold(lock_);
-        if (released_.wait_for(hold, limit, done)) {
-            return true;
-        }
-    }
-    // A lost output pulls no more; its queued blocks are done.
-    if (open_ && output_->Lost()) {
         std::lock_guard<std::mutex> hold(lock_);
+        interrupted_ = true;
         ReleaseAll();
     }
-    return done();
+    released_.notify_all();
 }
 
 void SdlWaveOut::ReleaseAll() {

@@ -5,9 +5,10 @@
 // every byte of it. The caller owns the block and header memory (taken from
 // the device's Allocate/Lock) and may refill a block only when it is done.
 //
-// One thread at a time calls a WaveOut; the device's own audio thread only
-// sets done flags. A device that is lost while open (unplugged, sound server
-// gone) marks every queued block done, so nobody waits for it for ever.
+// One thread at a time calls a WaveOut, but for Interrupt; the device's own
+// audio thread only sets done flags. While the output has no device to play
+// on (none opened yet, or the sound server gone), queued blocks wait for one
+// and play on from where they were once it comes; Interrupt ends any wait.
 #pragma once
 
 #include <atomic>
@@ -72,8 +73,12 @@ public:
     virtual bool Reset() = 0;
 
     // Blocks until `header` is done or `limit` has passed; true when done.
-    // This is also where a lost output is noticed.
     virtual bool WaitDone(const WaveHeader& header, std::chrono::milliseconds limit) = 0;
+
+    // Any thread: marks every queued block done at once, unheard, and every
+    // block queued later until the next Open, so that the thread that
+    // writes stops waiting on the device, whatever the device does.
+    virtual void Interrupt() = 0;
 
     virtual WaveMemory Allocate(std::size_t bytes) = 0;
     virtual void* Lock(WaveMemory memory) = 0;

@@ -6,8 +6,12 @@
 #include <X11/Xproto.h>
 #include <X11/Xutil.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <string>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace yb {
@@ -50,7 +54,22 @@ int OnXError(Display* display, XErrorEvent* error) {
     return xlibHandler(display, error);
 }
 
+// The line EndOnLostDisplay's handler writes, made beforehand: the handler
+// may run on any thread and at any moment, so it only writes and ends.
+char lostLine[512] = "";
+
+int OnLostDisplay(Display*) {
+    const ssize_t written = write(STDERR_FILENO, lostLine, strnlen(lostLine, sizeof lostLine));
+    static_cast<void>(written);
+    _exit(1);
+}
+
 }  // namespace
+
+void EndOnLostDisplay(const std::string& title) {
+    std::snprintf(lostLine, sizeof lostLine, "%s: lost the connection to the display\n", title.c_str());
+    XSetIOErrorHandler(OnLostDisplay);
+}
 
 void ForgiveLateWakes() {
     if (xlibHandler == nullptr) {
@@ -105,6 +124,17 @@ void PreferVisualWithAlpha() {
         SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, nullptr);
     }
     XCloseDisplay(display);
+}
+
+bool WindowOnScreen(SDL_Window* window, int& x, int& y) {
+    void* handle = nullptr;
+    unsigned long xwindow = 0;
+    if (!X11HandlesOf(window, handle, xwindow)) {
+        return false;
+    }
+    auto* display = static_cast<Display*>(handle);
+    Window child = 0;
+    return XTranslateCoordinates(display, xwindow, DefaultRootWindow(display), 0, 0, &x, &y, &child) != 0;
 }
 
 bool PointerOnScreen(SDL_Window* window, int& x, int& y) {

@@ -2,8 +2,9 @@
 // blocks of PCM samples. The caller fills `currentBlock` and hands it over
 // with Write, which returns the next block to fill once it is free.
 //
-// A driver is used from one thread at a time. Failures are never thrown:
-// the operation returns null and leaves its message in `errorText`.
+// A driver is used from one thread at a time, but for Interrupt. Failures
+// are never thrown: the operation returns null and leaves its message in
+// `errorText`.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +43,13 @@ public:
     virtual void Close() = 0;
     virtual void Hold() = 0;
     virtual const char* InfoText() { return ""; }
+
+    // Any thread: makes a Write that waits for its next block, now or until
+    // the next Open, return at once, as if the output had played what it
+    // held (which is not heard). The player raises it with its stop
+    // request, so that stopping never waits on the sound output. A driver
+    // whose Write never waits on a device has nothing to do.
+    virtual void Interrupt() {}
 
     AudioFormat format;              // as accepted by the last Open
     const char* errorText = "None";  // the last failure; a success keeps it

@@ -202,4 +202,6 @@ void Audio_MMSystem::ReleaseBlock(int i) {
 
 void Audio_MMSystem::Hold() {}
 
+void Audio_MMSystem::Interrupt() { output->Interrupt(); }
+
 }  // namespace yb

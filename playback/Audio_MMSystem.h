@@ -24,6 +24,7 @@ public:
     void* Write() override;
     void Close() override;
     void Hold() override;
+    void Interrupt() override;
 
 private:
     static constexpr int kBlocks = 3;

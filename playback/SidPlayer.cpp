@@ -52,9 +52,18 @@ void SidPlayer::StartSong(const std::string& name, uint32_t seconds) {
 void SidPlayer::RequestStop() {
     {
         std::lock_guard<std::mutex> hold(stateLock_);
-        stopRequested.store(true, std::memory_order_release);
+        RaiseStop();
     }
     stateChanged_.notify_all();
+}
+
+// With stateLock_ held. The driver's wait for its device ends too: the
+// loop sees the request at once, whatever the sound output does.
+void SidPlayer::RaiseStop() {
+    stopRequested.store(true, std::memory_order_release);
+    if (driver) {
+        driver->Interrupt();
+    }
 }
 
 bool SidPlayer::IsPlaying() {
@@ -87,7 +96,7 @@ void SidPlayer::Suspend() {
     std::unique_lock<std::mutex> hold(stateLock_);
     suspended_ = true;
     if (!idle.load(std::memory_order_acquire)) {
-        stopRequested.store(true, std::memory_order_release);
+        RaiseStop();
         stateChanged_.notify_all();
         stateChanged_.wait(hold, [this] { return idle.load(std::memory_order_acquire); });
     }
@@ -137,7 +146,9 @@ void SidPlayer::Play() {
     LoadTune();
     endTime.store(endTime.load(std::memory_order_relaxed) * engine.timebase(), std::memory_order_relaxed);
     if (!driver) {
-        driver = makeDriver_();
+        std::unique_ptr<AudioBase> made = makeDriver_();
+        std::lock_guard<std::mutex> hold(stateLock_);
+        driver = std::move(made);
     }
     format.sampleRate = config.frequency;
     format.precision = static_cast<uint32_t>(config.precision);

@@ -81,6 +81,7 @@ protected:
 
 private:
     bool TakeStartRequest();
+    void RaiseStop();
     void Play();
     sid2_config_t Configure();
     void LoadTune();
@@ -91,7 +92,7 @@ private:
     SidTune tune;
     sidplay2 engine;
     std::unique_ptr<ReSIDBuilder> builder;
-    std::unique_ptr<AudioBase> driver;
+    std::unique_ptr<AudioBase> driver;  // set by the worker under stateLock_
     AudioFormat format;
     std::atomic<bool> idle{true};
     std::atomic<bool> stopRequested{true};

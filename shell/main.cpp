@@ -3,9 +3,11 @@
 #include <memory>
 
 #include "platform/Application.h"
+#include "platform/StandardStreams.h"
 #include "shell/Yulebox.h"
 
 int main(int, char**) {
+    yb::OpenStandardStreams();
     yb::TApplication application;
     try {
         // Titled first, so that a failed start-up is reported under it.

@@ -6,6 +6,10 @@
 // tunes never sound together.
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +22,10 @@ class SoundDevice {
 public:
     virtual ~SoundDevice() = default;
     virtual void Attach(SoundSource& source) = 0;
+    // Attach for a source that was heard on a device that was lost: its
+    // first frames fade in from silence, so that it comes back mid-way
+    // without a click.
+    virtual void Resume(SoundSource& source) = 0;
     // Once this returns, no pull of `source` runs and none follows.
     virtual void Detach(SoundSource& source) = 0;
     // Runs `begin` while no pull runs; then, if `source` is attached, drops
@@ -30,9 +38,40 @@ public:
     virtual void SetMediaName(const std::string&) {}
 };
 
+// A linear fade from silence over the first frames a device pulls after
+// Resume. Used under the device's lock.
+class FadeIn {
+public:
+    static constexpr std::size_t kFrames = 882;  // 20 ms
+
+    void Start() { done_ = 0; }
+    // Scales interleaved stereo `frames` along the fade, where it is not over.
+    void Apply(int16_t* frames, std::size_t count) {
+        for (std::size_t i = 0; i < count && done_ < kFrames; ++i, ++done_) {
+            for (int c = 0; c < SoundOutput::kChannels; ++c) {
+                int16_t& sample = frames[i * SoundOutput::kChannels + c];
+                sample = static_cast<int16_t>(sample * static_cast<long>(done_) / static_cast<long>(kFrames));
+            }
+        }
+    }
+
+private:
+    std::size_t done_ = kFrames;
+};
+
+// How long a try to open a device may take, and the flag that ends it early
+// when set from another thread.
+struct OpenLimit {
+    std::chrono::steady_clock::time_point deadline;
+    const std::atomic<bool>* cancel = nullptr;
+    bool Over() const { return std::chrono::steady_clock::now() >= deadline || (cancel != nullptr && cancel->load()); }
+};
+
 // A stream on the PulseAudio (or PipeWire) server the user's session names;
-// null, with the reason in `why`, when no server answers.
-std::unique_ptr<SoundDevice> OpenPulseDevice(std::string& why);
+// null, with the reason in `why`, when none answers within `limit`.
+// `noAnswer` tells a server that took the connection and then said nothing
+// in time (stopped, or hung) from there being none.
+std::unique_ptr<SoundDevice> OpenPulseDevice(std::string& why, const OpenLimit& limit, bool& noAnswer);
 
 // SDL's own choice of driver; null, with the reason in `why`.
 std::unique_ptr<SoundDevice> OpenSdlDevice(std::string& why);

@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 namespace yb {
 
 // The X display (a Display*) and X window behind `window`; false away from X.
@@ -24,6 +26,18 @@ void ForgiveLateWakes();
 // pixels by alpha. Changes nothing away from X; a visual the user names in
 // SDL_VIDEO_X11_WINDOW_VISUALID goes first.
 void PreferVisualWithAlpha();
+// A lost connection to the display ends the program at once with status 1,
+// saying so on stderr in one line that begins with `title`. Nothing else
+// runs on the way out: no exit handler and no static destructor, since the
+// program's other threads may still wait on what those would destroy, and
+// no sound plays on with no window. Whichever thread Xlib finds the
+// connection gone on calls it; install before SDL first opens the display.
+void EndOnLostDisplay(const std::string& title);
+
+// Where the window really is on the screen, asked of the display server:
+// SDL's own idea lags where the window manager placed the window itself
+// (held at a screen edge, say). False away from X.
+bool WindowOnScreen(SDL_Window* window, int& x, int& y);
 
 // Where the mouse is on the screen and whether its left button is down,
 // asked of the display server itself: SDL's own answer may be stale while

@@ -56,6 +56,7 @@ public:
         Sync(nullptr);
     }
     void Hold() override {}
+    void Interrupt() override { inner_.Interrupt(); }
 
 private:
     void* Sync(void* block) {

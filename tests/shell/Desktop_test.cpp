@@ -9,6 +9,7 @@
 #include "assets/Resources.h"
 #include "platform/Graphics.h"
 #include "tests/support/DiskOnTheDesktop.h"
+#include "tests/support/Files.h"
 
 namespace yb {
 namespace {
@@ -140,6 +141,26 @@ INSTANTIATE_TEST_SUITE_P(FromEachPlace, Dragging,
                                          DragCase{"nomovement", 200, 450, 0, 0, 1, false},
                                          DragCase{"rightbutton", 200, 450, 60, 40, 3, false}),
                          [](const testing::TestParamInfo<DragCase>& p) { return std::string(p.param.what); });
+
+// The window manager puts the window somewhere of its own: openbox's edge
+// resistance holds it at the screen's corner when a drag would take it
+// past. The next drag starts from where the window really is.
+TEST_F(OnTheDesktop, ADragAfterTheWindowManagerSnappedItMovesItByExactlyTheDrag) {
+    const auto start = Where();
+    desk_->Drag(start.x + 200, start.y + 450, 200 - 10, 450 - 10);
+    std::this_thread::sleep_for(200ms);
+    const auto snapped = Where();
+    ASSERT_EQ(snapped.x, 0) << "openbox holds the window at the screen's edge";
+    ASSERT_EQ(snapped.y, 0);
+    for (const auto& [dx, dy] : {std::pair{0, 100}, std::pair{60, -40}}) {
+        const auto before = Where();
+        desk_->Drag(before.x + 200, before.y + 450, before.x + 200 + dx, before.y + 450 + dy);
+        std::this_thread::sleep_for(200ms);
+        const auto after = Where();
+        EXPECT_EQ(after.x, before.x + dx);
+        EXPECT_EQ(after.y, before.y + dy);
+    }
+}
 
 // The scroller's row as the screen shows it: 649 x 32 pixels.
 struct ScrollRow {
@@ -298,6 +319,30 @@ TEST(WithoutAWindowManager, TheProgramMovesTheWindowItself) {
     EXPECT_EQ(after.y, before.y + 40);
     bare.Drag(after.x + 500, after.y + 115, after.x + 560, after.y + 155);
     EXPECT_EQ(settled().x, after.x) << "not from a song button";
+}
+
+// Started with its standard streams closed, as a launcher may start it,
+// and with a line to say on stderr (no sound system to play through): the
+// line must not go into the X connection or anywhere else the disk opened.
+TEST(StartUp, WithItsStandardStreamsClosedTheCloseSpotEndsItWithStatusZero) {
+    Desktop& desk = test::SharedDesktop();
+    ASSERT_TRUE(desk.Ok());
+    const test::TempDir home("yulebox-closed");
+    test::WriteFile(home.Path() / ".asoundrc", "pcm.!default { type pulse server \"unix:/nonexistent\" }\n");
+    auto env = desk.Env();
+    env["PULSE_SERVER"] = "unix:/nonexistent";
+    env["HOME"] = home.Path().string();
+    env["SDL_VIDEODRIVER"] = "x11";
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        test::Child app({YULEBOX_EXE}, env, test::Child::ClosedStreams{}, {"SDL_AUDIODRIVER"});
+        const std::string id = desk.FindWindow("Kvarlo - Yulebox 2004", 30s);
+        ASSERT_FALSE(id.empty());
+        std::this_thread::sleep_for(500ms);
+        const auto g = desk.WindowGeometry(id);
+        desk.Click(g.x + 640, g.y + 52);
+        EXPECT_EQ(app.WaitExit(10s), 0);
+    }
 }
 
 // Started as a user would start it where there is no display: no SDL

@@ -20,6 +20,7 @@ struct CaptureLog {
     bool failOpen = false;
     bool failWrites = false;                  // every Write fails at once, keeping its block
     int holdAtWrite = 0;                      // Write number n (from 1) waits for Release(); 0: none
+                                              // (an output that stopped playing)
     std::function<void()> onOpen;             // player thread, after Open
     std::function<void(int writes)> onWrite;  // player thread, after a Write is recorded
     std::function<void()> onClose;            // player thread, before Close
@@ -32,6 +33,7 @@ struct CaptureLog {
     int writes = 0;
     int resets = 0;
     bool released = false;
+    int interrupts = 0;
     std::vector<AudioFormat> formats;  // as Open handed them back
     std::vector<unsigned char> bytes;  // every written block, in order
 
@@ -110,6 +112,14 @@ public:
         currentBlock = nullptr;
         std::lock_guard<std::mutex> hold(log_->lock);
         ++log_->closes;
+        log_->changed.notify_all();
+    }
+
+    // The player's stop: a Write held at the gate returns.
+    void Interrupt() override {
+        std::lock_guard<std::mutex> hold(log_->lock);
+        ++log_->interrupts;
+        log_->released = true;
         log_->changed.notify_all();
     }
 

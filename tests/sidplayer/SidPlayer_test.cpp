@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -327,6 +328,29 @@ TEST_F(SidPlayerTest, StopWhilePausedEndsThePlaybackWithoutAnotherBlock) {
     // The next song plays unpaused.
     PlayBlocks(kTestTune, 2);
     EXPECT_EQ(log->writes, 4);
+}
+
+// An output that stops taking blocks (a stalled sound server) holds the
+// player in Write; the stop must not wait for it to play again.
+TEST_F(SidPlayerTest, StopDoesNotWaitOnAnOutputThatStoppedPlaying) {
+    log->holdAtWrite = 3;
+    StartSong(kTestTune);
+    ASSERT_TRUE(log->Await([&] { return log->writes == 3; }));
+    const auto asked = std::chrono::steady_clock::now();
+    auto stopped = std::async(std::launch::async, [this] { StopSong(); });
+    const bool prompt = stopped.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    const auto took = std::chrono::steady_clock::now() - asked;
+    if (!prompt) {
+        log->Release();
+    }
+    stopped.get();
+    EXPECT_TRUE(prompt) << "the stop waited for the output";
+    // A quarter of a second for the block in hand, and a margin for a busy
+    // machine.
+    EXPECT_LT(took, std::chrono::seconds(1));
+    EXPECT_EQ(log->interrupts, 1);
+    EXPECT_EQ(log->closes, 1);
+    EXPECT_FALSE(player->IsPlaying());
 }
 
 }  // namespace

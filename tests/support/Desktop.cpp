@@ -1,6 +1,7 @@
 #include "tests/support/Desktop.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <unistd.h>
 
@@ -217,6 +218,12 @@ void Desktop::Drag(int fromX, int fromY, int toX, int toY, int button) const {
     std::this_thread::sleep_for(100ms);
     Release(button);
     std::this_thread::sleep_for(100ms);
+}
+
+void Desktop::SignalServer(int signal) const {
+    if (xvfb_ > 0) {
+        kill(xvfb_, signal);
+    }
 }
 
 }  // namespace yb::test

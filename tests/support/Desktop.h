@@ -53,6 +53,10 @@ public:
     // Press at `from`, move in steps to `to`, release.
     void Drag(int fromX, int fromY, int toX, int toY, int button = 1) const;
 
+    // Sends `signal` to the X server, as the end of a session does; the
+    // desktop is of no more use after it.
+    void SignalServer(int signal) const;
+
 private:
     ScreenGrab& Screen() const;
     bool Start(bool windowManager);

@@ -112,6 +112,17 @@ Child::Child(const std::vector<std::string>& argv, const std::map<std::string, s
     posix_spawn_file_actions_destroy(&actions);
 }
 
+Child::Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env, ClosedStreams,
+             const std::vector<std::string>& unset) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (int fd = 0; fd <= 2; ++fd) {
+        posix_spawn_file_actions_addclose(&actions, fd);
+    }
+    pid_ = Spawn(argv, env, &actions, unset);
+    posix_spawn_file_actions_destroy(&actions);
+}
+
 std::string Child::Log() const { return ReadText(log_); }
 
 Child::~Child() { Stop(Running() ? pid_ : -1); }

@@ -30,6 +30,11 @@ public:
     // The child's standard output and error go to `log`, if one is named.
     Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
           const std::string& log = {}, const std::vector<std::string>& unset = {});
+    // With its standard input, output and error closed, as a launcher may
+    // start a program.
+    struct ClosedStreams {};
+    Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env, ClosedStreams,
+          const std::vector<std::string>& unset = {});
     ~Child();
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;

@@ -16,14 +16,10 @@ using namespace std::chrono_literals;
 
 PulseServer::PulseServer(bool debugLog) : debugLog_(debugLog) {
     socket_ = folder_ + "/native";
+    toolSocket_ = folder_ + "/tools";
     std::filesystem::create_directories(folder_ + "/runtime");
     std::filesystem::create_directories(folder_ + "/state");
     chmod((folder_ + "/runtime").c_str(), 0700);
-    WriteFile(folder_ + "/server.pa",
-              "load-module module-null-sink sink_name=yb_sink rate=44100 channels=2\n"
-              "set-default-sink yb_sink\n"
-              "load-module module-native-protocol-unix socket=" +
-                  socket_ + " auth-anonymous=1\n");
     WriteFile(folder_ + "/client.conf", "autospawn = no\n");
     const std::string server = "server \"unix:" + socket_ + "\"";
     WriteFile(folder_ + "/.asoundrc", "pcm.!default { type pulse " + server +
@@ -53,9 +49,33 @@ void PulseServer::Kill() {
         server_.reset();
     }
     unlink(socket_.c_str());
+    unlink(toolSocket_.c_str());
 }
 
-bool PulseServer::Start() {
+std::map<std::string, std::string> PulseServer::ToolEnv() const {
+    auto env = ClientEnv();
+    env["PULSE_SERVER"] = "unix:" + toolSocket_;
+    return env;
+}
+
+bool PulseServer::OpenToClients() const {
+    return Run({"pactl", "load-module", "module-native-protocol-unix", "socket=" + socket_, "auth-anonymous=1"},
+               ToolEnv())
+               .exitCode == 0;
+}
+
+void PulseServer::Signal(int signal) const {
+    if (server_) {
+        kill(server_->Pid(), signal);
+    }
+}
+
+bool PulseServer::Start(bool openToClients) {
+    const std::string listen = "load-module module-native-protocol-unix auth-anonymous=1 socket=";
+    WriteFile(folder_ + "/server.pa",
+              "load-module module-null-sink sink_name=yb_sink rate=44100 channels=2\n"
+              "set-default-sink yb_sink\n" +
+                  listen + toolSocket_ + "\n" + (openToClients ? listen + socket_ + "\n" : ""));
     std::map<std::string, std::string> env = ClientEnv();
     env.erase("PULSE_SERVER");
     env["PULSE_STATE_PATH"] = folder_ + "/state";
@@ -72,7 +92,7 @@ bool PulseServer::Start() {
 bool PulseServer::WaitReady() const {
     const auto giveUp = std::chrono::steady_clock::now() + 20s;
     while (std::chrono::steady_clock::now() < giveUp && server_->Running()) {
-        Child probe({"pactl", "info"}, ClientEnv(), folder_ + "/probe.log");
+        Child probe({"pactl", "info"}, ToolEnv(), folder_ + "/probe.log");
         if (probe.WaitExit(10s) == 0) {
             return true;
         }
@@ -86,7 +106,7 @@ MonitorRecorder::MonitorRecorder(const PulseServer& server) : path_(server.Folde
     recorder_ = std::make_unique<Child>(
         std::vector<std::string>{"parec", "--raw", "--format=s16le", "--rate=44100", "--channels=2",
                                  "--latency-msec=10", "--device=yb_sink.monitor", path_},
-        server.ClientEnv(), server.Folder() + "/parec.log");
+        server.ToolEnv(), server.Folder() + "/parec.log");
 }
 
 MonitorRecorder::~MonitorRecorder() {

@@ -35,13 +35,24 @@ public:
     // autospawn, and HOME holding an .asoundrc that routes ALSA's default
     // device to the server.
     std::map<std::string, std::string> ClientEnv() const;
+    // ClientEnv, on the socket of the test's own tools.
+    std::map<std::string, std::string> ToolEnv() const;
     std::string Folder() const { return folder_; }
     std::string Log() const;
 
     // Kills the server at once (SIGKILL), as a crash would; Start brings a
-    // fresh one up on the same socket.
+    // fresh one up on the same socket. Started with `openToClients` false,
+    // the server answers the test's own tools only (the recorder, pactl),
+    // on a socket of their own, until OpenToClients: a recorder started in
+    // between hears a client from the client's very first sound.
     void Kill();
-    bool Start();
+    bool Start(bool openToClients = true);
+    bool OpenToClients() const;
+
+    // Sends the server `signal`: SIGSTOP stalls it, as a hung server would
+    // (it keeps its socket and takes connections, but answers nothing
+    // until SIGCONT).
+    void Signal(int signal) const;
 
 private:
     bool WaitReady() const;
@@ -49,6 +60,7 @@ private:
     TempDir dir_{"yb-pulse"};
     std::string folder_ = dir_.Path().string();
     std::string socket_;
+    std::string toolSocket_;
     std::unique_ptr<Child> server_;
     bool debugLog_ = false;
     bool ok_ = false;

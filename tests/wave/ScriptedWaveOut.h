@@ -42,6 +42,7 @@ struct WaveScript {
     std::vector<unsigned char> played;
     std::deque<WaveHeader*> queue;
     bool isOpen = false;
+    bool interrupted = false;  // since the last Open
 };
 
 class ScriptedWaveOut final : public WaveOut {
@@ -52,6 +53,7 @@ public:
         std::lock_guard<std::mutex> hold(s_->lock);
         s_->opened.push_back(format);
         s_->isOpen = !s_->failOpen;
+        s_->interrupted = false;
         return s_->isOpen;
     }
     void Close() override {
@@ -79,6 +81,10 @@ public:
         if (s_->failWrite || (header.flags.load() & kWavePrepared) == 0) {
             return false;
         }
+        if (s_->interrupted) {
+            header.flags.store(kWavePrepared | kWaveDone);
+            return true;
+        }
         header.flags.store(kWavePrepared | kWaveInQueue);
         s_->queue.push_back(&header);
         return true;
@@ -104,6 +110,13 @@ public:
             s_->changed.wait(hold, [&] { return s_->ticks != seen || Done(header); });
         }
         return Done(header);
+    }
+    void Interrupt() override {
+        {
+            std::lock_guard<std::mutex> hold(s_->lock);
+            s_->interrupted = true;
+        }
+        Lose(*s_);
     }
 
     WaveMemory Allocate(std::size_t bytes) override {
