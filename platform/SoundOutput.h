@@ -93,7 +93,7 @@ private:
     std::mutex lock_;  // everything below; never held while a device opens or closes
     std::condition_variable changed_;
     std::unique_ptr<SoundDevice> device_;
-    std::string mediaName_;  // under lock_
+    std::string mediaName_;          // under lock_
     SoundSource* source_ = nullptr;  // attached, whether a device pulls from it yet or not
     bool heard_ = false;             // a device has pulled from source_
     bool hadServer_ = false;         // a sound server's stream was open once

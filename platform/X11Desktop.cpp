@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <string>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace yb {
