@@ -1,6 +1,8 @@
 #include "tests/desktop_play/Playing.h"
 
+#include <algorithm>
 #include <cmath>
+#include <sstream>
 
 namespace yb {
 
@@ -89,6 +91,33 @@ double EnvelopeMatch(const std::vector<int16_t>& capture, const std::vector<int1
         bestStretch = std::max(bestStretch, best);
     }
     return bestStretch;
+}
+
+std::string DescribeDifference(const std::vector<int16_t>& capture, size_t at, const std::vector<int16_t>& reference,
+                               size_t refStart, size_t k) {
+    std::ostringstream out;
+    out << "differs at sample " << k << " (" << k / 2 * 1000 / 44100 << " ms in): heard " << capture[at + k]
+        << ", the tune has " << reference[refStart + k];
+    size_t zeros = 0;
+    while (at + k + zeros < capture.size() && capture[at + k + zeros] == 0) {
+        ++zeros;
+    }
+    out << "; " << zeros << " zero samples follow";
+    const size_t resume = (at + k + zeros) & ~size_t{1};
+    if (resume + 512 <= capture.size()) {
+        const std::vector<int16_t> probe(capture.begin() + static_cast<long>(resume),
+                                         capture.begin() + static_cast<long>(resume + 512));
+        const auto it =
+            std::search(reference.begin() + static_cast<long>(refStart), reference.end(), probe.begin(), probe.end());
+        if (it == reference.end()) {
+            out << ", and what follows is not in the tune's first " << reference.size() / 2 * 1000 / 44100 << " ms";
+        } else {
+            const long there = (it - reference.begin() - static_cast<long>(refStart)) / 2;
+            const long here = static_cast<long>(resume - at) / 2;
+            out << ", then the tune goes on " << there - here << " frames from where it should";
+        }
+    }
+    return out.str();
 }
 
 std::vector<int16_t> LeftFrom(const std::vector<int16_t>& stereo, size_t from) {

@@ -50,6 +50,13 @@ std::vector<double> Envelope(const std::vector<int16_t>& x, size_t from, size_t 
 // which spoils the stretches it falls in but not the others.
 double EnvelopeMatch(const std::vector<int16_t>& capture, const std::vector<int16_t>& reference);
 
+// Why the capture, whose sample `at` holds the reference's sample
+// `refStart`, differs `k` samples on: the values there, how many zero
+// samples follow (a gap the output played), and where in the reference the
+// capture goes on after them, in frames from where it should.
+std::string DescribeDifference(const std::vector<int16_t>& capture, size_t at, const std::vector<int16_t>& reference,
+                               size_t refStart, size_t k);
+
 // The left channel of interleaved stereo samples, from frame `from` on.
 std::vector<int16_t> LeftFrom(const std::vector<int16_t>& stereo, size_t from);
 
@@ -130,12 +137,18 @@ protected:
             const std::vector<int16_t> all = Capture();
             if (sid) {
                 // The SID output is mono, played on both channels.
-                const std::vector<int16_t> played = WithoutGaps(LeftFrom(all, from));
+                const std::vector<int16_t> left = LeftFrom(all, from);
+                const std::vector<int16_t> played = WithoutGaps(left);
                 if (played.size() < 154350) {
                     std::this_thread::sleep_for(100ms);
                     continue;
                 }
-                return SoundsMostLike(song, played);
+                ::testing::AssertionResult result = SoundsMostLike(song, played);
+                if (!result) {
+                    result << " (" << left.size() - played.size() << " of " << left.size()
+                           << " samples taken out as gaps)";
+                }
+                return result;
             }
             capture.assign(all.begin() + static_cast<long>(std::min(all.size(), 2 * from)), all.end());
             size_t refStart = 0;
@@ -143,14 +156,20 @@ protected:
             if (at != std::string::npos && capture.size() >= at + want) {
                 for (size_t k = 0; k < want; ++k) {
                     if (capture[at + k] != reference[refStart + k]) {
-                        return ::testing::AssertionFailure() << song.caption << " differs at sample " << k;
+                        return ::testing::AssertionFailure()
+                               << song.caption << " heard " << at / 2 * 1000 / 44100 << " ms after the request "
+                               << DescribeDifference(capture, at, reference, refStart, k);
                     }
                 }
                 return ::testing::AssertionSuccess();
             }
             std::this_thread::sleep_for(100ms);
         }
-        return ::testing::AssertionFailure() << song.caption << " never sounded (" << capture.size() << " samples)";
+        size_t refStart = 0;
+        const size_t at = FindOpening(capture, reference, refStart);
+        return ::testing::AssertionFailure() << song.caption << " never sounded (" << capture.size() << " samples; "
+                                             << (at == std::string::npos ? "no opening found" : "opening at ")
+                                             << (at == std::string::npos ? "" : std::to_string(at)) << ")";
     }
 
     // How closely the capture follows `song` at the power-on delay that
