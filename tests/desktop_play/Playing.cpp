@@ -180,6 +180,20 @@ std::string DescribeDifference(const std::vector<int16_t>& capture, const std::v
     return out.str();
 }
 
+std::string DescribeUnheard(const std::vector<int16_t>& capture, const std::vector<int16_t>& reference) {
+    const auto silent = std::count(capture.begin(), capture.end(), int16_t{0});
+    std::ostringstream out;
+    out << capture.size() / 2 * 1000 / 44100 << " ms heard, " << silent / 2 * 1000 / 44100 << " ms of it silent";
+    if (reference.size() >= 44100 + 512) {
+        const auto later = reference.begin() + 44100;
+        const auto it = std::search(capture.begin(), capture.end(), later, later + 512);
+        out << (it == capture.end() ? "; nor is the tune's sound from 0.5 s on"
+                                    : "; the tune's sound from 0.5 s on is, at ")
+            << (it == capture.end() ? "" : std::to_string((it - capture.begin()) / 2 * 1000 / 44100) + " ms");
+    }
+    return out.str();
+}
+
 std::vector<int16_t> LeftFrom(const std::vector<int16_t>& stereo, size_t from) {
     std::vector<int16_t> left;
     for (size_t i = 2 * from; i + 1 < stereo.size(); i += 2) {

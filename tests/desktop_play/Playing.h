@@ -74,6 +74,11 @@ Followed Follow(const std::vector<int16_t>& capture, size_t at, const std::vecto
 std::string DescribeDifference(const std::vector<int16_t>& capture, const std::vector<int16_t>& reference,
                                size_t refStart, const Followed& heard);
 
+// What a capture in which the reference's opening was not heard holds: how
+// long it is, how much of it is silent, and whether the reference's sound
+// from half a second on is in it (the opening itself lost in a gap).
+std::string DescribeUnheard(const std::vector<int16_t>& capture, const std::vector<int16_t>& reference);
+
 // The left channel of interleaved stereo samples, from frame `from` on.
 std::vector<int16_t> LeftFrom(const std::vector<int16_t>& stereo, size_t from);
 
@@ -191,11 +196,8 @@ protected:
             }
             std::this_thread::sleep_for(100ms);
         }
-        size_t refStart = 0;
-        const size_t at = FindOpening(capture, reference, refStart);
-        return ::testing::AssertionFailure() << song.caption << " never sounded (" << capture.size() << " samples; "
-                                             << (at == std::string::npos ? "no opening found" : "opening at ")
-                                             << (at == std::string::npos ? "" : std::to_string(at)) << ")";
+        return ::testing::AssertionFailure()
+               << song.caption << " never sounded: " << DescribeUnheard(capture, reference);
     }
 
     // How closely the capture follows `song` at the power-on delay that
