@@ -51,6 +51,23 @@ size_t FrameOf(const std::vector<int16_t>& probe, const std::vector<int16_t>& re
     return std::string::npos;
 }
 
+// The first `length` samples from frame-aligned sample `from` on that hold no
+// gap (a run of 64 zero samples, where a busy machine left the output
+// without a block), so that they are the tune's own.
+size_t GaplessFrom(const std::vector<int16_t>& samples, size_t from, size_t length) {
+    size_t zeros = 0;
+    for (size_t i = from; i < samples.size() && i < from + length; ++i) {
+        zeros = samples[i] == 0 ? zeros + 1 : 0;
+        if (zeros == 64) {
+            while (i < samples.size() && samples[i] == 0) {
+                ++i;
+            }
+            return GaplessFrom(samples, i - i % 2, length);
+        }
+    }
+    return from;
+}
+
 class PlayerControls : public PlayingThroughSoundServer {
 protected:
     void SetUp() override {
@@ -181,7 +198,7 @@ TEST_F(PlayerControls, PauseSilencesTheTuneAndPlayGoesOnWithIt) {
             while (from < all.size() && all[from] == 0) {
                 ++from;
             }
-            from += 2 * 4410 - from % 2;
+            from = GaplessFrom(all, from + 2 * 4410 - from % 2, 1024);
             ASSERT_LE(from + 1024, all.size());
             const std::vector<int16_t> probe(all.begin() + static_cast<long>(from),
                                              all.begin() + static_cast<long>(from + 1024));

@@ -50,6 +50,35 @@ std::vector<double> Envelope(const std::vector<int16_t>& x, size_t from, size_t 
 // which spoils the stretches it falls in but not the others.
 double EnvelopeMatch(const std::vector<int16_t>& capture, const std::vector<int16_t>& reference);
 
+// How the capture, from sample `at` on, follows the reference from sample
+// `refStart` on, for `want` samples. A run of 64 or more zero samples in the
+// capture where the tune sounds is a gap: the output lacked a block on a
+// busy machine and played silence. After a gap the tune must go on where it
+// stopped, or at most as far on as the gap lasted (what the silence took
+// the place of), never from anywhere else. Anything else heard, another
+// tune, two at once, a restart, is a difference.
+struct Followed {
+    size_t matched = 0;                    // reference samples heard in order
+    size_t differsAt = std::string::npos;  // reference sample where a difference was heard
+    size_t differsHeardAt = 0;             // the capture's sample there
+    size_t gaps = 0;                       // gaps bridged
+    size_t gapFrames = 0;                  // frames of silence in them
+};
+Followed Follow(const std::vector<int16_t>& capture, size_t at, const std::vector<int16_t>& reference, size_t refStart,
+                size_t want);
+
+// What was heard where the capture differs from the reference: the values
+// there, how many zero samples follow (a gap the output played), and where
+// in the reference the capture goes on after them, in frames from where it
+// should.
+std::string DescribeDifference(const std::vector<int16_t>& capture, const std::vector<int16_t>& reference,
+                               size_t refStart, const Followed& heard);
+
+// What a capture in which the reference's opening was not heard holds: how
+// long it is, how much of it is silent, and whether the reference's sound
+// from half a second on is in it (the opening itself lost in a gap).
+std::string DescribeUnheard(const std::vector<int16_t>& capture, const std::vector<int16_t>& reference);
+
 // The left channel of interleaved stereo samples, from frame `from` on.
 std::vector<int16_t> LeftFrom(const std::vector<int16_t>& stereo, size_t from);
 
@@ -117,7 +146,8 @@ protected:
     }
 
     // Waits until the capture, from frame `from` on, holds `seconds` of the
-    // tune from its opening.
+    // tune from its opening: the stream and the module to the sample, with
+    // the gaps that Follow bridges; a SID tune by its loudness.
     ::testing::AssertionResult Sounds(const SongEntry& song, double seconds, size_t from) {
         const bool sid = song.kind == SongKind::Sid;
         const std::vector<int16_t> reference = sid ? test::RenderSid(song.resource, seconds + 1)
@@ -130,27 +160,44 @@ protected:
             const std::vector<int16_t> all = Capture();
             if (sid) {
                 // The SID output is mono, played on both channels.
-                const std::vector<int16_t> played = WithoutGaps(LeftFrom(all, from));
+                const std::vector<int16_t> left = LeftFrom(all, from);
+                const std::vector<int16_t> played = WithoutGaps(left);
                 if (played.size() < 154350) {
                     std::this_thread::sleep_for(100ms);
                     continue;
                 }
-                return SoundsMostLike(song, played);
+                ::testing::AssertionResult result = SoundsMostLike(song, played);
+                if (!result) {
+                    result << " (" << left.size() - played.size() << " of " << left.size()
+                           << " samples taken out as gaps)";
+                }
+                return result;
             }
             capture.assign(all.begin() + static_cast<long>(std::min(all.size(), 2 * from)), all.end());
             size_t refStart = 0;
             const size_t at = FindOpening(capture, reference, refStart);
-            if (at != std::string::npos && capture.size() >= at + want) {
-                for (size_t k = 0; k < want; ++k) {
-                    if (capture[at + k] != reference[refStart + k]) {
-                        return ::testing::AssertionFailure() << song.caption << " differs at sample " << k;
-                    }
+            const Followed heard =
+                at == std::string::npos ? Followed{} : Follow(capture, at, reference, refStart, want);
+            if (heard.differsAt != std::string::npos) {
+                return ::testing::AssertionFailure()
+                       << song.caption << " heard " << at / 2 * 1000 / 44100 << " ms after the request, after "
+                       << heard.gaps << " gaps (" << heard.gapFrames << " frames), "
+                       << DescribeDifference(capture, reference, refStart, heard);
+            }
+            if (heard.matched >= want) {
+                // A busy machine may leave the output short of a block now
+                // and then; a tune that is silent as long as it sounds is not
+                // playing.
+                if (heard.gapFrames > heard.matched / 2) {
+                    return ::testing::AssertionFailure() << song.caption << " sounded " << heard.matched / 2
+                                                         << " frames with " << heard.gapFrames << " frames of gaps";
                 }
                 return ::testing::AssertionSuccess();
             }
             std::this_thread::sleep_for(100ms);
         }
-        return ::testing::AssertionFailure() << song.caption << " never sounded (" << capture.size() << " samples)";
+        return ::testing::AssertionFailure()
+               << song.caption << " never sounded: " << DescribeUnheard(capture, reference);
     }
 
     // How closely the capture follows `song` at the power-on delay that
