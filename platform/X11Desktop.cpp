@@ -6,6 +6,7 @@
 #include <X11/Xproto.h>
 #include <X11/Xutil.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -69,6 +70,14 @@ int OnLostDisplay(Display*) {
 void EndOnLostDisplay(const std::string& title) {
     std::snprintf(lostLine, sizeof lostLine, "%s: lost the connection to the display\n", title.c_str());
     XSetIOErrorHandler(OnLostDisplay);
+    // A write to a connection the server has closed would otherwise end the
+    // process by SIGPIPE before Xlib could call the handler. Ignored, the
+    // write fails with EPIPE and Xlib calls it. The sound server's and the
+    // session bus's libraries send with MSG_NOSIGNAL and are not affected.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 void ForgiveLateWakes() {

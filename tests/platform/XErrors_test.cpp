@@ -1,6 +1,8 @@
 // The X errors the program lives through, and the ones that still end it.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <string>
 
 #include "platform/Application.h"
@@ -42,6 +44,25 @@ TEST_F(XErrors, AnyOtherErrorStillEndsTheProgram) {
         test::SendAboutGoneWindow(display_, test::GoneWindowRequest::Map);
     };
     EXPECT_EXIT(mapGoneWindow(), testing::ExitedWithCode(1), "BadWindow");
+}
+
+// Writes that meet a connection the X server has closed end the program as
+// a lost connection does, with status 1 and a line under the title, not
+// by SIGPIPE with nothing said.
+TEST(LostDisplay, AWriteToTheGoneServerEndsTheProgramWithItsLine) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto writeAfterTheEnd = [] {
+        static test::Desktop* bare = nullptr;
+        bare = new test::Desktop(false);
+        if (!bare->Ok()) {
+            std::exit(2);
+        }
+        setenv("DISPLAY", bare->Display().c_str(), 1);
+        TApplication app;
+        app.Initialize();
+        test::WriteAfterServerGoes(bare->Display(), [] { bare->SignalServer(SIGKILL); });
+    };
+    EXPECT_EXIT(writeAfterTheEnd(), testing::ExitedWithCode(1), "lost the connection to the display");
 }
 
 }  // namespace

@@ -1,6 +1,12 @@
 #include "tests/support/GoneWindow.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 namespace yb::test {
 
@@ -25,6 +31,25 @@ bool SendAboutGoneWindow(const std::string& display, GoneWindowRequest request) 
     XSync(x, False);
     XCloseDisplay(x);
     return true;
+}
+
+void WriteAfterServerGoes(const std::string& display, void (*serverGoes)()) {
+    Display* x = XOpenDisplay(display.c_str());
+    if (x == nullptr) {
+        return;
+    }
+    serverGoes();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // A NoOp request written straight to the socket, as a connection with
+    // nothing to read writes it (SDL's wakes from other threads): it meets
+    // the closed connection before Xlib has read the end of it.
+    const unsigned char noOp[4] = {X_NoOperation, 0, 1, 0};
+    for (int i = 0; i < 10; ++i) {
+        const ssize_t written = write(ConnectionNumber(x), noOp, sizeof noOp);
+        static_cast<void>(written);
+    }
+    // Xlib's own next round trip finds the connection gone.
+    XSync(x, False);
 }
 
 }  // namespace yb::test

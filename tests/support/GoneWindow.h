@@ -17,4 +17,9 @@ enum class GoneWindowRequest {
 // process's X error handler. False if the display could not be opened.
 bool SendAboutGoneWindow(const std::string& display, GoneWindowRequest request);
 
+// Opens `display`, lets `serverGoes` end its X server, then writes requests
+// to the closed connection and asks Xlib for a round trip. Returns only if
+// the process's X handlers let it.
+void WriteAfterServerGoes(const std::string& display, void (*serverGoes)());
+
 }  // namespace yb::test
