@@ -11,6 +11,7 @@
 #include <pulse/pulseaudio.h>
 #include <pulse/rtclock.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -79,6 +80,7 @@ public:
     void Restart(SoundSource& source, const std::function<void()>& begin) override;
     bool Lost() const override;
     void SetMediaName(const std::string& name) override;
+    uint64_t Stalls() const override { return stalls_.load(std::memory_order_relaxed); }
 
 private:
     // With the loop's lock held.
@@ -94,6 +96,7 @@ private:
     static void Signal(pa_context*, void* self);
     static void SignalStream(pa_stream*, void* self);
     static void Write(pa_stream* stream, size_t bytes, void* self);
+    static void Underflow(pa_stream*, void* self);
 
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
@@ -102,6 +105,7 @@ private:
     FadeIn fade_;                    // under the loop's lock
     pa_usec_t lastGiven_ = 0;        // when the server was last given sound; under the loop's lock
     std::vector<int16_t> replacement_ = std::vector<int16_t>(kQueuedFrames * SoundOutput::kChannels);
+    std::atomic<uint64_t> stalls_{0};  // counted on the loop's thread
 };
 
 PulseDevice::PulseDevice() : loop_(pa_threaded_mainloop_new()) {}
@@ -155,6 +159,7 @@ bool PulseDevice::OpenStream(std::string& why, const OpenLimit& limit, bool& tim
     }
     pa_stream_set_state_callback(stream_, SignalStream, this);
     pa_stream_set_write_callback(stream_, Write, this);
+    pa_stream_set_underflow_callback(stream_, Underflow, this);
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<uint32_t>(-1);
     attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kQueuedMs * PA_USEC_PER_MSEC, &format));
@@ -269,6 +274,7 @@ void PulseDevice::Write(pa_stream* stream, size_t bytes, void* self) {
         device->lastGiven_ != 0 && pa_rtclock_now() - device->lastGiven_ > kQueuedMs * PA_USEC_PER_MSEC;
     device->lastGiven_ = pa_rtclock_now();
     if (playedOut) {
+        device->stalls_.fetch_add(1, std::memory_order_relaxed);
         device->fade_.Start();
         device->Replace();
         return;
@@ -288,6 +294,12 @@ void PulseDevice::Write(pa_stream* stream, size_t bytes, void* self) {
         pa_stream_write(stream, data, chunk, nullptr, 0, PA_SEEK_RELATIVE);
         bytes -= chunk;
     }
+}
+
+// The server ran out of sound and played silence: it was given none in
+// time.
+void PulseDevice::Underflow(pa_stream*, void* self) {
+    static_cast<PulseDevice*>(self)->stalls_.fetch_add(1, std::memory_order_relaxed);
 }
 
 }  // namespace

@@ -181,6 +181,7 @@ void SoundOutput::DropLost(std::unique_lock<std::mutex>& hold) {
         return;
     }
     std::unique_ptr<SoundDevice> lost = std::move(device_);
+    lostStalls_ += lost->Stalls();
     if (source_ != nullptr) {
         lost->Detach(*source_);
     }
@@ -195,6 +196,11 @@ void SoundOutput::SetMediaName(const std::string& name) {
     if (device_) {
         device_->SetMediaName(name);
     }
+}
+
+uint64_t SoundOutput::Stalls() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return lostStalls_ + (device_ ? device_->Stalls() : 0);
 }
 
 }  // namespace yb

@@ -80,6 +80,13 @@ public:
     // title that plays now. Kept for devices opened later.
     void SetMediaName(const std::string& name);
 
+    // Times since the output was made that the device's thread was not run
+    // in time (a machine too busy for it) and the sound server ran out of
+    // sound: it played silence, or the device gave it a fresh queue, faded
+    // in, after the sound it had held was played out. 0 where the device
+    // cannot tell (SDL's drivers).
+    uint64_t Stalls();
+
 private:
     SoundOutput();
     // The output's thread: opens the device while a source waits for one,
@@ -100,7 +107,8 @@ private:
     bool lookNow_ = false;           // Attach asks for a look
     bool firstAttach_ = false;       // an Attach has waited for the first look
     bool looking_ = false;
-    unsigned looks_ = 0;  // looks finished
+    unsigned looks_ = 0;       // looks finished
+    uint64_t lostStalls_ = 0;  // Stalls of the devices that were lost
     bool quit_ = false;
     std::atomic<bool> cancel_{false};  // ends a look in progress, at destruction
     std::thread keeper_;

@@ -36,6 +36,9 @@ public:
     virtual bool Lost() const = 0;
     // Names what plays, where the device has a name to show.
     virtual void SetMediaName(const std::string&) {}
+    // Times the device's thread was not run in time and the sound server
+    // ran out of sound, where the device can tell (see SoundOutput::Stalls).
+    virtual uint64_t Stalls() const { return 0; }
 };
 
 // A linear fade from silence over the first frames a device pulls after

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "assets/Resources.h"
+#include "platform/SoundOutput.h"
 #include "playback/ModStreamPlayer.h"
 #include "tests/modstream_play/Fixtures.h"
 #include "tests/support/PulseServer.h"
@@ -101,9 +104,34 @@ protected:
         return ::testing::AssertionFailure() << "the opening was never heard";
     }
 
+    // Runs `stop`, plays `tune` and waits until its opening is heard from
+    // the play on, as Heard does. A machine too busy to run the output's
+    // thread in time (a sanitizer's slowdown on a loaded machine) makes the
+    // server play silence, or the output fade back in, in the middle of the
+    // opening: a try in which the output reports such a stall is made
+    // again, kStalledTries at most. A try without one stands as it is.
+    ::testing::AssertionResult PlayHeard(const Tune& tune, const Frames& opening, const std::function<void()>& stop) {
+        constexpr int kStalledTries = 3;
+        ::testing::AssertionResult heard = ::testing::AssertionFailure();
+        for (int tries = 0; tries < kStalledTries; ++tries) {
+            stop();
+            const std::size_t from = recorder_->Frames();
+            const uint64_t stalls = output_->Stalls();
+            Play(tune);
+            heard = Heard(opening, from);
+            if (heard || output_->Stalls() == stalls) {
+                return heard;
+            }
+            std::fprintf(stderr, "the sound output stalled during the opening (%s); playing it again\n",
+                         heard.message());
+        }
+        return heard << " (the sound output stalled in each of " << kStalledTries << " tries)";
+    }
+
     static PulseServer* server_;
     static std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
     std::unique_ptr<MonitorRecorder> recorder_;
+    std::shared_ptr<SoundOutput> output_ = SoundOutput::Shared();
     DeviceAudioLayer layer_;
     ModStreamPlayer player_{layer_};
 };
@@ -116,11 +144,10 @@ TEST_F(SoundServerTest, EverySwitchIsHeardFromTheNewTunesFirstFrameAlone) {
     for (int pass = 0; pass < 6; ++pass) {
         const int n = pass % 2;
         SCOPED_TRACE(tunes[n].resource);
-        player_.StopStream();
-        player_.StopModule();
-        const std::size_t from = recorder_->Frames();
-        Play(tunes[n]);
-        EXPECT_TRUE(Heard(openings[n], from));
+        EXPECT_TRUE(PlayHeard(tunes[n], openings[n], [this] {
+            player_.StopStream();
+            player_.StopModule();
+        }));
     }
     player_.StopStream();
     player_.StopModule();
@@ -129,8 +156,7 @@ TEST_F(SoundServerTest, EverySwitchIsHeardFromTheNewTunesFirstFrameAlone) {
 TEST_F(SoundServerTest, ServerGoneAndBackTheNextStartPlays) {
     const Tune stream{"IDR_WISHYOU", false};
     const Frames opening = Opening(stream, 22050);
-    Play(stream);
-    ASSERT_TRUE(Heard(opening, 0));
+    ASSERT_TRUE(PlayHeard(stream, opening, [this] { player_.StopStream(); }));
     recorder_.reset();
     server_->Kill();
     // Stopping and starting with no server returns, silent.
@@ -139,9 +165,7 @@ TEST_F(SoundServerTest, ServerGoneAndBackTheNextStartPlays) {
     player_.StopStream();
     ASSERT_TRUE(server_->Start());
     Record();
-    const std::size_t from = recorder_->Frames();
-    Play(stream);
-    EXPECT_TRUE(Heard(opening, from));
+    EXPECT_TRUE(PlayHeard(stream, opening, [this] { player_.StopStream(); }));
     player_.StopStream();
 }
 
