@@ -203,8 +203,8 @@ protected:
     }
 
     // Clicks each of `songs` in turn. The window answers within 200 ms as
-    // a rule; loading the module (on the window's thread, as the design
-    // has it) may take longer on a busy machine, so a single click may take
+    // a rule; loading the module (on the window's thread, where the disk
+    // loads it) may take longer on a busy machine, so a single click may take
     // up to a second, which no wait on the sound server would keep to.
     void ClicksAnswered(std::initializer_list<int> songs) {
         std::vector<long long> took;
