@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -58,8 +59,17 @@ int OnXError(Display* display, XErrorEvent* error) {
 // The line EndOnLostDisplay's handler writes, made beforehand: the handler
 // may run on any thread and at any moment, so it only writes and ends.
 char lostLine[512] = "";
+// Set by the first thread in the handler. The window's connection and SDL's
+// wake connection may find the server gone on two threads at once; the
+// first says so and ends the process, the others wait for that end.
+std::atomic<bool> ending{false};
 
 int OnLostDisplay(Display*) {
+    if (ending.exchange(true)) {
+        for (;;) {
+            pause();
+        }
+    }
     const ssize_t written = write(STDERR_FILENO, lostLine, strnlen(lostLine, sizeof lostLine));
     static_cast<void>(written);
     _exit(1);

@@ -1,8 +1,10 @@
 // The X errors the program lives through, and the ones that still end it.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include "platform/Application.h"
@@ -63,6 +65,36 @@ TEST(LostDisplay, AWriteToTheGoneServerEndsTheProgramWithItsLine) {
         test::WriteAfterServerGoes(bare->Display(), [] { bare->SignalServer(SIGKILL); });
     };
     EXPECT_EXIT(writeAfterTheEnd(), testing::ExitedWithCode(1), "lost the connection to the display");
+}
+
+int LinesSayingLost(const std::string& said) {
+    std::istringstream lines(said);
+    int count = 0;
+    for (std::string line; std::getline(lines, line);) {
+        count += line.find("lost the connection to the display") != std::string::npos ? 1 : 0;
+    }
+    return count;
+}
+
+// The window's connection and SDL's wake connection can find the server gone
+// on two threads at the same moment: the program still says so once.
+TEST(LostDisplay, FoundOnSeveralThreadsAtOnceItIsSaidOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto loseOnThreads = [] {
+        static test::Desktop* bare = nullptr;
+        bare = new test::Desktop(false);
+        if (!bare->Ok()) {
+            std::exit(2);
+        }
+        setenv("DISPLAY", bare->Display().c_str(), 1);
+        TApplication app;
+        app.Initialize();
+        test::LoseServerOnThreads(bare->Display(), 8, [] { bare->SignalServer(SIGKILL); });
+    };
+    for (int run = 0; run < 10; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        EXPECT_EXIT(loseOnThreads(), testing::ExitedWithCode(1), testing::ResultOf(LinesSayingLost, testing::Eq(1)));
+    }
 }
 
 }  // namespace

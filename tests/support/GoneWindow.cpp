@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <latch>
 #include <thread>
+#include <vector>
 
 namespace yb::test {
 
@@ -50,6 +52,28 @@ void WriteAfterServerGoes(const std::string& display, void (*serverGoes)()) {
     }
     // Xlib's own next round trip finds the connection gone.
     XSync(x, False);
+}
+
+void LoseServerOnThreads(const std::string& display, int threads, void (*serverGoes)()) {
+    std::vector<Display*> connections;
+    for (int i = 0; i < threads; ++i) {
+        if (Display* x = XOpenDisplay(display.c_str())) {
+            connections.push_back(x);
+        }
+    }
+    serverGoes();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::latch ready(static_cast<std::ptrdiff_t>(connections.size()));
+    std::vector<std::thread> workers;
+    for (Display* x : connections) {
+        workers.emplace_back([x, &ready] {
+            ready.arrive_and_wait();
+            XSync(x, False);
+        });
+    }
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
 }
 
 }  // namespace yb::test

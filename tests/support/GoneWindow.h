@@ -22,4 +22,10 @@ bool SendAboutGoneWindow(const std::string& display, GoneWindowRequest request);
 // the process's X handlers let it.
 void WriteAfterServerGoes(const std::string& display, void (*serverGoes)());
 
+// Opens `display` once for each of `threads` threads, lets `serverGoes` end
+// its X server, then has every thread ask Xlib for a round trip at the same
+// moment, as the window's connection and SDL's wake connection may find the
+// server gone together. Returns only if the process's X handlers let it.
+void LoseServerOnThreads(const std::string& display, int threads, void (*serverGoes)());
+
 }  // namespace yb::test
