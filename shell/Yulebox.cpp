@@ -6,7 +6,6 @@
 #include "assets/ScrollMessage.h"
 #include "assets/SpriteLoader.h"
 #include "effects/Procession.h"
-#include "effects/Scroller.h"
 
 namespace yb {
 
@@ -21,11 +20,7 @@ TYulebox::TYulebox(MusicOutputs outputs)
     SetIcon(FindResource("MAINICON"));
     BuildLayout();
 
-    ScrollOffset = 0;
-    ScrollPos = 1;
-    ScrollStrip = std::make_unique<TBitmap>();
-    ScrollStrip->SetSize(ScrollYta->Width() + 64, ScrollYta->Height() + 64);
-    StripDirty = true;
+    scroller_ = std::make_unique<Scroller>(ScrollMessage(), ScrollText->Picture(), *ScrollYta);
     random_.seed(static_cast<std::mt19937::result_type>(std::time(nullptr)));
     CurrentSong = -1;
     RandomSongCount = 5;
@@ -53,9 +48,9 @@ TYulebox::~TYulebox() {
     StopAllMusic();
     Player.reset();
     // Until ScrollTimer goes with the components, a join on this thread
-    // may still take its hand-offs: no tick may reach the freed strip.
+    // may still take its hand-offs: no tick may reach the freed scroller.
     ScrollTimer->SetEnabled(false);
-    ScrollStrip.reset();
+    scroller_.reset();
     SledSprite.reset();
     SnowmanHead.reset();
     WalkerFrame1.reset();
@@ -64,10 +59,7 @@ TYulebox::~TYulebox() {
 }
 
 // The scroller's tick, handed over by ScrollTimer's worker.
-void TYulebox::ScrollTimerTimer(TObject*) {
-    Scroller{ScrollOffset, ScrollPos, *ScrollStrip, StripDirty, ScrollMessage(), ScrollText->Picture(), *ScrollYta}
-        .Tick();
-}
+void TYulebox::ScrollTimerTimer(TObject*) { scroller_->Tick(); }
 
 void TYulebox::LoadSprites() {
     SledSprite = LoadResourceBitmap("IDR_KALKE");

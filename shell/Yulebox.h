@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 
+#include "effects/Scroller.h"
 #include "effects/ThdTimer.h"
 #include "platform/Controls.h"
 #include "platform/Form.h"
@@ -111,10 +112,6 @@ public:
     // module's handles live in the player that owns them (StreamHandle(),
     // ModuleHandle()).
     std::unique_ptr<SidPlayer> Player;
-    int32_t ScrollOffset = 0;
-    size_t ScrollPos = 1;
-    std::unique_ptr<TBitmap> ScrollStrip;
-    bool StripDirty = true;
     int32_t CurrentSong = -1;
     int32_t RandomSongCount = 5;
     int32_t SongLength = 0;
@@ -132,6 +129,9 @@ public:
     // Whether the colour key took effect (false: an opaque rectangle).
     bool ColourKeyApplied() const { return colourKeyApplied_; }
 
+    // The scroller that ScrollTimerTimer moves on.
+    const Scroller& TextScroller() const { return *scroller_; }
+
 private:
     void BuildLayout();
     void LoadSprites();
@@ -140,6 +140,7 @@ private:
 
     std::unique_ptr<AudioLayer> audioLayer_;
     ModStreamPlayer modStream_;
+    std::unique_ptr<Scroller> scroller_;
     std::mt19937 random_;
     bool colourKeyApplied_ = false;
     bool playing_ = false;  // a song of the table was started and not stopped

@@ -81,11 +81,12 @@ TEST_F(Window, FieldsStartAsConstructionLeavesThem) {
     EXPECT_EQ(form.Caption, "Yulebox");
     EXPECT_EQ(form.ClientWidth(), 658);
     EXPECT_EQ(form.ClientHeight(), 655);
-    EXPECT_EQ(form.ScrollOffset, 0);
-    EXPECT_EQ(form.ScrollPos, 1u);
-    EXPECT_EQ(form.ScrollStrip->Width(), 713);
-    EXPECT_EQ(form.ScrollStrip->Height(), 96);
-    EXPECT_TRUE(form.StripDirty);
+    const Scroller& scroller = form.TextScroller();
+    EXPECT_EQ(scroller.ScrollOffset(), 0);
+    EXPECT_EQ(scroller.ScrollPos(), 1u);
+    EXPECT_EQ(scroller.ScrollStrip().Width(), 713);
+    EXPECT_EQ(scroller.ScrollStrip().Height(), 96);
+    EXPECT_TRUE(scroller.StripDirty());
     EXPECT_EQ(form.CurrentSong, -1);
     EXPECT_EQ(form.RandomSongCount, 5);
     EXPECT_EQ(form.SongLength, 0);
@@ -148,6 +149,21 @@ TEST_F(Window, TheScrollerDrawsTheTextInTheFontAndARepaintShowsTheBackgroundUnti
     EXPECT_FALSE(glyphShown());
     form.ScrollTimerTimer(form.ScrollTimer);
     EXPECT_TRUE(glyphShown());
+}
+
+// The scroller folds lower case to upper case in the text it shows; a window
+// made later starts from the text as the disk carries it.
+TEST_F(Window, EachWindowScrollsATextOfItsOwn) {
+    TYulebox first;
+    first.ScrollTimer->SetEnabled(false);  // this test ticks by hand
+    for (int i = 0; i < 5; ++i) {
+        first.ScrollTimerTimer(first.ScrollTimer);
+    }
+    ASSERT_EQ(ScrollMessage()[2], 'e') << "the text begins \"Hello\"";
+    EXPECT_EQ(first.TextScroller().Message()[2], 'E');
+    TYulebox second;
+    EXPECT_EQ(second.TextScroller().Message()[2], 'e');
+    EXPECT_EQ(ScrollMessage()[2], 'e');
 }
 
 TEST_F(Window, WithoutWindowShapingTheWindowStaysAnOpaqueRectangle) {
