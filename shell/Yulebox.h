@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 
+#include "effects/Procession.h"
 #include "effects/Scroller.h"
 #include "effects/ThdTimer.h"
 #include "platform/Controls.h"
@@ -75,9 +76,6 @@ public:
     void ScrollTimerTimer(TObject* sender);
     void SnogubbeTimer(TObject* sender);
 
-    // The walker's picture for a step of its walk (0 to 2).
-    const TBitmap& FrameForPhase(int32_t phase) const;
-
     TImage* SongUp(int n) const;  // Song<n>_Up, n = 1 to 6
 
     // Choosing a tune. Every switch passes through silence.
@@ -115,32 +113,25 @@ public:
     int32_t CurrentSong = -1;
     int32_t RandomSongCount = 5;
     int32_t SongLength = 0;
-    std::unique_ptr<TBitmap> SledSprite;
-    std::unique_ptr<TBitmap> SnowmanHead;
-    std::unique_ptr<TBitmap> WalkerFrame1;
-    std::unique_ptr<TBitmap> WalkerFrame2;
-    std::unique_ptr<TBitmap> WalkerFrame3;
-    int32_t ProcessionX = 0;
-    int32_t SnowmanStep = 0;
-    int32_t WalkerPhase1 = 0;
-    int32_t WalkerPhase2 = 0;
-    int32_t WalkerPhase3 = 0;
 
     // Whether the colour key took effect (false: an opaque rectangle).
     bool ColourKeyApplied() const { return colourKeyApplied_; }
 
     // The scroller that ScrollTimerTimer moves on.
     const Scroller& TextScroller() const { return *scroller_; }
+    // The top band that AnimerarTimer and SnogubbeTimer move on.
+    Procession& Band() { return *procession_; }
+    const Procession& Band() const { return *procession_; }
 
 private:
     void BuildLayout();
-    void LoadSprites();
     void StartMediaControls();
     void PublishMusicState();
 
     std::unique_ptr<AudioLayer> audioLayer_;
     ModStreamPlayer modStream_;
     std::unique_ptr<Scroller> scroller_;
+    std::unique_ptr<Procession> procession_;
     std::mt19937 random_;
     bool colourKeyApplied_ = false;
     bool playing_ = false;  // a song of the table was started and not stopped

@@ -83,7 +83,7 @@ void TickByTick(TApplication& app, TYulebox& form) {
     std::vector<double> events;
     form.Animerar->Enabled = false;
     form.Snogubbe->Enabled = false;
-    form.ProcessionX = form.ClientWidth();
+    form.Band().Place(form.ClientWidth());
     const int sendsBefore = form.ShapeSends();
     const int64_t pixelsBefore = form.PixelsSent();
     const long long shapeBytesBefore = form.ShapeBytesSent();
@@ -146,7 +146,7 @@ void ScrollerTicks(TApplication& app, TYulebox& form) {
 }
 
 void AsItRuns(TApplication& app, TYulebox& form, int seconds) {
-    form.ProcessionX = 600;
+    form.Band().Place(600);
     int ticks = 0;
     auto tick = form.Animerar->OnTimer;
     form.Animerar->OnTimer = [&](TObject* s) {

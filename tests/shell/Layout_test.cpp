@@ -90,17 +90,28 @@ TEST_F(Window, FieldsStartAsConstructionLeavesThem) {
     EXPECT_EQ(form.CurrentSong, -1);
     EXPECT_EQ(form.RandomSongCount, 5);
     EXPECT_EQ(form.SongLength, 0);
-    EXPECT_EQ(form.ProcessionX, 658);
-    EXPECT_EQ(form.SnowmanStep, 0);
-    EXPECT_EQ(form.WalkerPhase1, 0);
-    EXPECT_EQ(form.WalkerPhase2, 2);
-    EXPECT_EQ(form.WalkerPhase3, 1);
-    EXPECT_EQ(form.SledSprite->Width(), 32);
-    EXPECT_EQ(form.WalkerFrame3->Height(), 23);
+    const BandSteps& band = form.Band().Steps();
+    EXPECT_EQ(band.ProcessionX, 658);
+    EXPECT_EQ(band.SnowmanStep, 0);
+    EXPECT_EQ(band.WalkerPhase1, 0);
+    EXPECT_EQ(band.WalkerPhase2, 2);
+    EXPECT_EQ(band.WalkerPhase3, 1);
+    EXPECT_EQ(band.OrnamentStep, 0);
+    EXPECT_EQ(form.Band().Sprites().SledSprite->Width(), 32);
+    EXPECT_EQ(form.Band().Sprites().WalkerFrame3->Height(), 23);
     EXPECT_EQ(form.Animerar->Interval, 100u);
     EXPECT_EQ(form.Snogubbe->Interval, 500u);
     EXPECT_TRUE(form.Animerar->Enabled);
     EXPECT_TRUE(form.Snogubbe->Enabled);
+}
+
+TEST_F(Window, TheBandTimersHandTheirTicksToTheBand) {
+    TYulebox form;
+    form.AnimerarTimer(form.Animerar);
+    EXPECT_EQ(form.Band().Steps().ProcessionX, 657);
+    EXPECT_EQ(form.Band().Steps().OrnamentStep, 1);
+    form.SnogubbeTimer(form.Snogubbe);
+    EXPECT_EQ(form.Band().Steps().SnowmanStep, 1);
 }
 
 TEST_F(Window, ScrollTimerTicksEvery60MsAboveNormalPriorityIntoTheScroller) {
