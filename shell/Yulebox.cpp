@@ -20,8 +20,6 @@ TYulebox::TYulebox(MusicOutputs outputs)
 
     scroller_ = std::make_unique<Scroller>(ScrollMessage(), ScrollText->Picture(), *ScrollYta);
     random_.seed(static_cast<std::mt19937::result_type>(std::time(nullptr)));
-    CurrentSong = -1;
-    RandomSongCount = 5;
     procession_ = std::make_unique<Procession>(BandParts{*TomteDraw, TomteBorder->Picture(), {Kula1, Kula2, Kula3}},
                                                LoadBandSprites());
     Player =

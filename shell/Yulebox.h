@@ -27,43 +27,14 @@ struct MusicOutputs {
     std::unique_ptr<AudioLayer> audioLayer;
 };
 
+// A song number from 1 to `count` drawn by `random`, never `current` but
+// where there is no other to draw; 1 where `count` is below 1.
+int32_t PickRandomSong(int32_t count, int32_t current, std::mt19937& random);
+
 class TYulebox : public TForm {
 public:
     explicit TYulebox(MusicOutputs outputs = {});
     ~TYulebox() override;
-
-    // Layout, in creation order, which is also the stacking order.
-    TImage* Background = nullptr;
-    TImage* Song1_Down = nullptr;
-    TImage* CloseRect = nullptr;
-    TImage* Kula1 = nullptr;
-    TImage* Kula2 = nullptr;
-    TImage* Kula3 = nullptr;
-    TImage* Song1_Up = nullptr;
-    TLabel* Song1_Text = nullptr;
-    TImage* Song2_Down = nullptr;
-    TImage* Song2_Up = nullptr;
-    TLabel* Song2_Text = nullptr;
-    TImage* Song3_Down = nullptr;
-    TImage* Song3_Up = nullptr;
-    TLabel* Song3_Text = nullptr;
-    TImage* Song4_Down = nullptr;
-    TImage* Song4_Up = nullptr;
-    TLabel* Song4_Text = nullptr;
-    TLabel* Title = nullptr;
-    TImage* Song5_Down = nullptr;
-    TImage* Song5_Up = nullptr;
-    TLabel* Song5_Text = nullptr;
-    TImage* ScrollText = nullptr;
-    TPaintBox* ScrollYta = nullptr;
-    TImage* Song6_Down = nullptr;
-    TImage* Song6_Up = nullptr;
-    TLabel* Song6_Text = nullptr;
-    TImage* TomteBorder = nullptr;
-    TPaintBox* TomteDraw = nullptr;
-    TTimer* Animerar = nullptr;
-    TThreadedTimer* ScrollTimer = nullptr;
-    TTimer* Snogubbe = nullptr;
 
     // Handlers bound by the layout.
     void FormCreate(TObject* sender);
@@ -106,13 +77,10 @@ public:
     uint32_t StreamHandle() const { return modStream_.StreamHandle; }
     uint32_t ModuleHandle() const { return modStream_.ModuleHandle; }
 
-    // Fields, in the order the window declares them. The stream's and the
-    // module's handles live in the player that owns them (StreamHandle(),
-    // ModuleHandle()).
-    std::unique_ptr<SidPlayer> Player;
-    int32_t CurrentSong = -1;
-    int32_t RandomSongCount = 5;
-    int32_t SongLength = 0;
+    // The song chosen last (-1 before the first choice; a number outside
+    // the table plays nothing) and its length in seconds.
+    int32_t ChosenSong() const { return CurrentSong; }
+    int32_t ChosenSongLength() const { return SongLength; }
 
     // Whether the colour key took effect (false: an opaque rectangle).
     bool ColourKeyApplied() const { return colourKeyApplied_; }
@@ -123,10 +91,58 @@ public:
     Procession& Band() { return *procession_; }
     const Procession& Band() const { return *procession_; }
 
+    // The timers that drive the effects, for tests and benches that tick
+    // by hand or hold them still.
+    TTimer& BandTimer() const { return *Animerar; }
+    TTimer& SnowmanTimer() const { return *Snogubbe; }
+    TThreadedTimer& ScrollerTimer() const { return *ScrollTimer; }
+
 private:
     void BuildLayout();
     void StartMediaControls();
     void PublishMusicState();
+
+    // Layout, in creation order, which is also the stacking order.
+    TImage* Background = nullptr;
+    TImage* Song1_Down = nullptr;
+    TImage* CloseRect = nullptr;
+    TImage* Kula1 = nullptr;
+    TImage* Kula2 = nullptr;
+    TImage* Kula3 = nullptr;
+    TImage* Song1_Up = nullptr;
+    TLabel* Song1_Text = nullptr;
+    TImage* Song2_Down = nullptr;
+    TImage* Song2_Up = nullptr;
+    TLabel* Song2_Text = nullptr;
+    TImage* Song3_Down = nullptr;
+    TImage* Song3_Up = nullptr;
+    TLabel* Song3_Text = nullptr;
+    TImage* Song4_Down = nullptr;
+    TImage* Song4_Up = nullptr;
+    TLabel* Song4_Text = nullptr;
+    TLabel* Title = nullptr;
+    TImage* Song5_Down = nullptr;
+    TImage* Song5_Up = nullptr;
+    TLabel* Song5_Text = nullptr;
+    TImage* ScrollText = nullptr;
+    TPaintBox* ScrollYta = nullptr;
+    TImage* Song6_Down = nullptr;
+    TImage* Song6_Up = nullptr;
+    TLabel* Song6_Text = nullptr;
+    TImage* TomteBorder = nullptr;
+    TPaintBox* TomteDraw = nullptr;
+    TTimer* Animerar = nullptr;
+    TThreadedTimer* ScrollTimer = nullptr;
+    TTimer* Snogubbe = nullptr;
+
+    // Fields, in the order the window declares them. The stream's and the
+    // module's handles live in the player that owns them (StreamHandle(),
+    // ModuleHandle()); the scroller's and the band's state in the scroller
+    // and the procession.
+    std::unique_ptr<SidPlayer> Player;
+    int32_t CurrentSong = -1;
+    static constexpr int32_t RandomSongCount = 5;  // the start-up pick is among the first five
+    int32_t SongLength = 0;
 
     std::unique_ptr<AudioLayer> audioLayer_;
     ModStreamPlayer modStream_;

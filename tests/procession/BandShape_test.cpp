@@ -33,7 +33,7 @@ protected:
     // One tick of the band as the event loop runs it: the handler, then
     // what it drew goes to the screen.
     void Tick() {
-        form_->AnimerarTimer(form_->Animerar);
+        form_->AnimerarTimer(&form_->BandTimer());
         form_->Present();
     }
 
@@ -110,8 +110,8 @@ TEST_F(BandShape, TheEventLoopSendsAtMostOneShapeATickAndKeepsTheBandOnScreen) {
     form_->OnShow = nullptr;  // no music: only the window is of interest
     form_->Show();
     int ticks = 0;
-    auto tick = form_->Animerar->OnTimer;
-    form_->Animerar->OnTimer = [&](TObject* s) {
+    auto tick = form_->BandTimer().OnTimer;
+    form_->BandTimer().OnTimer = [&](TObject* s) {
         tick(s);
         ++ticks;
     };
@@ -126,7 +126,7 @@ TEST_F(BandShape, TheEventLoopSendsAtMostOneShapeATickAndKeepsTheBandOnScreen) {
     EXPECT_GE(form_->ShapeSends() - before, 1);
     // Each growth of the shape exposes a little of the window; the events
     // that follow must not wipe the band until the next tick.
-    form_->Animerar->Enabled = false;
+    form_->BandTimer().Enabled = false;
     const uint64_t settle = TickCountMs() + 500;
     while (TickCountMs() < settle) {
         app_.ProcessMessages(50);

@@ -46,7 +46,7 @@ protected:
         return false;
     }
 
-    void Tick() { form_.AnimerarTimer(form_.Animerar); }
+    void Tick() { form_.AnimerarTimer(&form_.BandTimer()); }
 
     TYulebox form_;
     TBitmap background_;
