@@ -69,7 +69,7 @@ struct BandParts {
 
 // Where the leader stands and which step everything has reached.
 struct BandSteps {
-    int32_t ProcessionX = 0;   // x of the leading walker on the band: its width down to kProcessionGone
+    int32_t ProcessionX = 0;   // x of the leading walker: from the band's width down to kProcessionGone
     int32_t WalkerPhase1 = 0;  // 0 to 2, each walker's step of its walk
     int32_t WalkerPhase2 = 2;
     int32_t WalkerPhase3 = 1;
