@@ -1,5 +1,9 @@
 #include "effects/Procession.h"
 
+#include <utility>
+
+#include "assets/SpriteLoader.h"
+
 namespace yb {
 
 // Ten steps a group, as the cycle is read.
@@ -50,6 +54,70 @@ void DrawProcession(TPaintBox& band, int32_t x, const TBitmap& leader, const TBi
     band.Draw(x + kSecondWalkerOffset, kWalkerTop, second);
     band.Draw(x + kThirdWalkerOffset, kWalkerTop, third);
     band.Draw(x + kSledOffset, kSledTop, sled);
+}
+
+BandSprites LoadBandSprites() {
+    BandSprites sprites;
+    sprites.SledSprite = LoadResourceBitmap("IDR_KALKE");
+    sprites.SnowmanHead = LoadResourceBitmap("IDR_SNOGUBBEHUVUD");
+    sprites.WalkerFrame1 = LoadResourceBitmap("IDR_TOMTESTEG1");
+    sprites.WalkerFrame2 = LoadResourceBitmap("IDR_TOMTESTEG2");
+    sprites.WalkerFrame3 = LoadResourceBitmap("IDR_TOMTESTEG3");
+    return sprites;
+}
+
+Procession::Procession(BandParts parts, BandSprites sprites)
+    : Procession(parts, std::move(sprites), BandSteps{.ProcessionX = parts.band.Width()}) {}
+
+Procession::Procession(BandParts parts, BandSprites sprites, const BandSteps& start)
+    : parts_(parts), sprites_(std::move(sprites)), steps_(start) {}
+
+const TBitmap& Procession::FrameForPhase(int32_t phase) const {
+    return PickWalkerFrame(phase, *sprites_.WalkerFrame1, *sprites_.WalkerFrame2, *sprites_.WalkerFrame3);
+}
+
+void Procession::Tick() {
+    ShowOrnaments();
+    DrawBand();
+    MoveOn();
+    parts_.band.Draw(kHeadLeft, kHeadTop + HeadOffset(steps_.SnowmanStep), *sprites_.SnowmanHead);
+}
+
+void Procession::StepSnowman() {
+    ++steps_.SnowmanStep;
+    if (steps_.SnowmanStep > 3) {
+        steps_.SnowmanStep = 0;
+    }
+}
+
+void Procession::ShowOrnaments() {
+    if (steps_.OrnamentStep >= kOrnamentSteps) {
+        steps_.OrnamentStep = 0;
+    }
+    for (size_t i = 0; i < parts_.ornaments.size(); ++i) {
+        parts_.ornaments[i]->SetVisible(OrnamentPattern[i][steps_.OrnamentStep] != 0);
+    }
+    ++steps_.OrnamentStep;
+}
+
+// The backdrop erases the previous frame; the frames are picked before any
+// of them is drawn.
+void Procession::DrawBand() {
+    parts_.band.Draw(0, 0, parts_.backdrop);
+    DrawProcession(parts_.band, steps_.ProcessionX, FrameForPhase(steps_.WalkerPhase1),
+                   FrameForPhase(steps_.WalkerPhase2), FrameForPhase(steps_.WalkerPhase3), *sprites_.SledSprite);
+}
+
+// Once the procession has left the band it starts again at the band's
+// right edge.
+void Procession::MoveOn() {
+    steps_.WalkerPhase1 = NextWalkerPhase(steps_.WalkerPhase1);
+    steps_.WalkerPhase2 = NextWalkerPhase(steps_.WalkerPhase2);
+    steps_.WalkerPhase3 = NextWalkerPhase(steps_.WalkerPhase3);
+    --steps_.ProcessionX;
+    if (steps_.ProcessionX < kProcessionGone) {
+        steps_.ProcessionX = parts_.band.Width();
+    }
 }
 
 }  // namespace yb

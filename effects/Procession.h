@@ -3,7 +3,9 @@
 // window's 100 ms and 500 ms timers drive them on the user-interface thread.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 
 #include "platform/Controls.h"
 #include "platform/Graphics.h"
@@ -45,5 +47,66 @@ inline constexpr int32_t kProcessionGone = -95;
 // leaving out its transparent colour.
 void DrawProcession(TPaintBox& band, int32_t x, const TBitmap& leader, const TBitmap& second, const TBitmap& third,
                     const TBitmap& sled);
+
+// The band's five sprites, each drawn without its transparent colour.
+struct BandSprites {
+    std::unique_ptr<TBitmap> SledSprite;
+    std::unique_ptr<TBitmap> SnowmanHead;
+    std::unique_ptr<TBitmap> WalkerFrame1;
+    std::unique_ptr<TBitmap> WalkerFrame2;
+    std::unique_ptr<TBitmap> WalkerFrame3;
+};
+
+// The disk's own sprites, from its embedded pictures.
+BandSprites LoadBandSprites();
+
+// What the band is drawn on and with. All of it must outlive the procession.
+struct BandParts {
+    TPaintBox& band;                   // the top band, as wide as the window
+    const TBitmap& backdrop;           // the band's picture without figures
+    std::array<TImage*, 3> ornaments;  // Kula1, Kula2, Kula3
+};
+
+// Where the leader stands and which step everything has reached.
+struct BandSteps {
+    int32_t ProcessionX = 0;   // x of the leading walker: from the band's width down to kProcessionGone
+    int32_t WalkerPhase1 = 0;  // 0 to 2, each walker's step of its walk
+    int32_t WalkerPhase2 = 2;
+    int32_t WalkerPhase3 = 1;
+    int32_t SnowmanStep = 0;   // 0 to 3
+    int32_t OrnamentStep = 0;  // 0 to kOrnamentSteps - 1
+};
+
+// The band with its figures and the ornaments. The three walkers start at
+// three different steps, so they never show the same frame at once.
+class Procession {
+public:
+    // The leader starts just outside the band's right edge.
+    Procession(BandParts parts, BandSprites sprites);
+    Procession(BandParts parts, BandSprites sprites, const BandSteps& start);
+
+    // The 100 ms tick: the ornaments' step, then the whole band drawn afresh
+    // with the procession and the snowman's head, then everything moved on
+    // a step.
+    void Tick();
+    // The 500 ms tick: the head takes its next place, where Tick draws it.
+    void StepSnowman();
+    // Puts the leader at `x`, where the next tick draws it.
+    void Place(int32_t x) { steps_.ProcessionX = x; }
+
+    const BandSteps& Steps() const { return steps_; }
+    const BandSprites& Sprites() const { return sprites_; }
+    // The walker's picture for a step of its walk (0 to 2).
+    const TBitmap& FrameForPhase(int32_t phase) const;
+
+private:
+    void ShowOrnaments();
+    void DrawBand();
+    void MoveOn();
+
+    BandParts parts_;
+    BandSprites sprites_;
+    BandSteps steps_;
+};
 
 }  // namespace yb

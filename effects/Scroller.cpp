@@ -1,5 +1,7 @@
 #include "effects/Scroller.h"
 
+#include <utility>
+
 #include "assets/ScrollMessage.h"
 
 namespace yb {
@@ -17,34 +19,39 @@ unsigned char Fold(unsigned char code) {
 
 }  // namespace
 
+Scroller::Scroller(std::vector<unsigned char> message, const TBitmap& font, TPaintBox& box)
+    : message_(std::move(message)), font_(font), box_(box) {
+    scrollStrip_.SetSize(box.Width() + 2 * kFontCell, box.Height() + 2 * kFontCell);
+}
+
 void Scroller::Tick() {
-    ScrollOffset += kStep;
-    if (ScrollOffset >= kFontCell) {
-        ScrollOffset = 0;
+    scrollOffset_ += kStep;
+    if (scrollOffset_ >= kFontCell) {
+        scrollOffset_ = 0;
         // The terminator's own cell is shown, black, for one character's
         // time before the text starts again.
-        ScrollPos = message[ScrollPos] == kScrollEnd ? 1 : ScrollPos + 1;
-        StripDirty = true;
+        scrollPos_ = message_[scrollPos_] == kScrollEnd ? 1 : scrollPos_ + 1;
+        stripDirty_ = true;
     }
-    if (StripDirty) {
+    if (stripDirty_) {
         Rebuild();
-        StripDirty = false;
+        stripDirty_ = false;
     }
-    box.Draw(-ScrollOffset - kFontCell, 0, ScrollStrip);
+    box_.Draw(-scrollOffset_ - kFontCell, 0, scrollStrip_);
 }
 
 void Scroller::Rebuild() {
-    ScrollStrip.FillRect(TRect{0, 0, ScrollStrip.Width(), ScrollStrip.Height()}, clBlack);
+    scrollStrip_.FillRect(TRect{0, 0, scrollStrip_.Width(), scrollStrip_.Height()}, clBlack);
     int cell = kNewestCell;
-    size_t at = ScrollPos;
+    size_t at = scrollPos_;
     do {
-        message[at] = Fold(message[at]);
+        message_[at] = Fold(message_[at]);
         // Codes below 33 or past the font's last cell copy nothing: black.
-        const TRect glyph{(message[at] - 33) * kFontCell, 0, kFontCell, kFontCell};
-        ScrollStrip.CopyRect(TRect{cell * kFontCell, 0, kFontCell, kFontCell}, font, glyph);
+        const TRect glyph{(message_[at] - 33) * kFontCell, 0, kFontCell, kFontCell};
+        scrollStrip_.CopyRect(TRect{cell * kFontCell, 0, kFontCell, kFontCell}, font_, glyph);
         --cell;
         --at;
-    } while (message[at] != kScrollStart && cell > 0);
+    } while (message_[at] != kScrollStart && cell > 0);
 }
 
 }  // namespace yb

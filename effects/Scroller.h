@@ -5,30 +5,42 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "platform/Controls.h"
 #include "platform/Graphics.h"
 
 namespace yb {
 
-// The window's scroller fields and what the tick draws with. The font holds
-// 64 cells of 32 x 32 side by side, cell i the glyph of code 33 + i. The
-// message is framed by a start byte 1 and a terminating 0; the tick folds
-// lower case to upper case in it for good.
-struct Scroller {
-    int32_t& ScrollOffset;  // pixels into the current cell: 8, 16, 24, 0 in turn
-    size_t& ScrollPos;      // the message byte shown in the newest cell
-    TBitmap& ScrollStrip;   // at least 22 cells wide and 32 rows high
-    bool& StripDirty;
-    std::span<unsigned char> message;
-    const TBitmap& font;
-    TPaintBox& box;
+// The font holds 64 cells of 32 x 32 side by side, cell i the glyph of code
+// 33 + i. The message is framed by a start byte 1 and a terminating 0; the
+// scroller keeps it and folds lower case to upper case in it for good. The
+// font and the box must outlive the scroller.
+class Scroller {
+public:
+    Scroller(std::vector<unsigned char> message, const TBitmap& font, TPaintBox& box);
 
     // One tick: 8 pixels on, a rebuild of the strip when a whole character
     // has gone by, then the strip onto the box in one copy.
     void Tick();
-    // Composes the row ending with the character at ScrollPos.
+
+    int32_t ScrollOffset() const { return scrollOffset_; }  // pixels into the current cell: 8, 16, 24, 0 in turn
+    size_t ScrollPos() const { return scrollPos_; }         // the message byte shown in the newest cell
+    const TBitmap& ScrollStrip() const { return scrollStrip_; }
+    bool StripDirty() const { return stripDirty_; }
+    std::span<const unsigned char> Message() const { return message_; }
+
+private:
+    // Composes the row ending with the character at scrollPos_.
     void Rebuild();
+
+    std::vector<unsigned char> message_;
+    const TBitmap& font_;
+    TPaintBox& box_;
+    TBitmap scrollStrip_;  // two cells wider and higher than the box
+    int32_t scrollOffset_ = 0;
+    size_t scrollPos_ = 1;
+    bool stripDirty_ = true;
 };
 
 }  // namespace yb

@@ -4,9 +4,6 @@
 
 #include "assets/Resources.h"
 #include "assets/ScrollMessage.h"
-#include "assets/SpriteLoader.h"
-#include "effects/Procession.h"
-#include "effects/Scroller.h"
 
 namespace yb {
 
@@ -21,20 +18,10 @@ TYulebox::TYulebox(MusicOutputs outputs)
     SetIcon(FindResource("MAINICON"));
     BuildLayout();
 
-    ScrollOffset = 0;
-    ScrollPos = 1;
-    ScrollStrip = std::make_unique<TBitmap>();
-    ScrollStrip->SetSize(ScrollYta->Width() + 64, ScrollYta->Height() + 64);
-    StripDirty = true;
+    scroller_ = std::make_unique<Scroller>(ScrollMessage(), ScrollText->Picture(), *ScrollYta);
     random_.seed(static_cast<std::mt19937::result_type>(std::time(nullptr)));
-    CurrentSong = -1;
-    RandomSongCount = 5;
-    LoadSprites();
-    ProcessionX = ClientWidth();
-    SnowmanStep = 0;
-    WalkerPhase1 = 0;
-    WalkerPhase2 = 2;
-    WalkerPhase3 = 1;
+    procession_ = std::make_unique<Procession>(BandParts{*TomteDraw, TomteBorder->Picture(), {Kula1, Kula2, Kula3}},
+                                               LoadBandSprites());
     Player =
         outputs.sidDriver ? std::make_unique<SidPlayer>(std::move(outputs.sidDriver)) : std::make_unique<SidPlayer>();
     // The layout names a system colour for Title that is never seen; the
@@ -53,29 +40,13 @@ TYulebox::~TYulebox() {
     StopAllMusic();
     Player.reset();
     // Until ScrollTimer goes with the components, a join on this thread
-    // may still take its hand-offs: no tick may reach the freed strip.
+    // may still take its hand-offs: no tick may reach the freed scroller.
     ScrollTimer->SetEnabled(false);
-    ScrollStrip.reset();
-    SledSprite.reset();
-    SnowmanHead.reset();
-    WalkerFrame1.reset();
-    WalkerFrame2.reset();
-    WalkerFrame3.reset();
+    scroller_.reset();
 }
 
 // The scroller's tick, handed over by ScrollTimer's worker.
-void TYulebox::ScrollTimerTimer(TObject*) {
-    Scroller{ScrollOffset, ScrollPos, *ScrollStrip, StripDirty, ScrollMessage(), ScrollText->Picture(), *ScrollYta}
-        .Tick();
-}
-
-void TYulebox::LoadSprites() {
-    SledSprite = LoadResourceBitmap("IDR_KALKE");
-    SnowmanHead = LoadResourceBitmap("IDR_SNOGUBBEHUVUD");
-    WalkerFrame1 = LoadResourceBitmap("IDR_TOMTESTEG1");
-    WalkerFrame2 = LoadResourceBitmap("IDR_TOMTESTEG2");
-    WalkerFrame3 = LoadResourceBitmap("IDR_TOMTESTEG3");
-}
+void TYulebox::ScrollTimerTimer(TObject*) { scroller_->Tick(); }
 
 void TYulebox::FormCreate(TObject*) {
     // Where the display cannot shape windows the window stays an opaque
@@ -95,41 +66,11 @@ void TYulebox::BackgroundMouseMove(TObject*, TShiftState shift, int, int) {
     }
 }
 
-const TBitmap& TYulebox::FrameForPhase(int32_t phase) const {
-    return PickWalkerFrame(phase, *WalkerFrame1, *WalkerFrame2, *WalkerFrame3);
-}
-
-// Every 100 ms: the ornaments' step, then the whole band drawn afresh with
-// the procession and the snowman's head, then everything moved on a step.
-void TYulebox::AnimerarTimer(TObject*) {
-    if (Animerar->Tag >= kOrnamentSteps) {
-        Animerar->Tag = 0;
-    }
-    const int32_t step = Animerar->Tag;
-    Kula1->SetVisible(OrnamentPattern[0][step] != 0);
-    Kula2->SetVisible(OrnamentPattern[1][step] != 0);
-    Kula3->SetVisible(OrnamentPattern[2][step] != 0);
-    ++Animerar->Tag;
-
-    TomteDraw->Draw(0, 0, TomteBorder->Picture());
-    DrawProcession(*TomteDraw, ProcessionX, FrameForPhase(WalkerPhase1), FrameForPhase(WalkerPhase2),
-                   FrameForPhase(WalkerPhase3), *SledSprite);
-    WalkerPhase1 = NextWalkerPhase(WalkerPhase1);
-    WalkerPhase2 = NextWalkerPhase(WalkerPhase2);
-    WalkerPhase3 = NextWalkerPhase(WalkerPhase3);
-    --ProcessionX;
-    if (ProcessionX < kProcessionGone) {
-        ProcessionX = ClientWidth();
-    }
-    TomteDraw->Draw(kHeadLeft, kHeadTop + HeadOffset(SnowmanStep), *SnowmanHead);
-}
+// Every 100 ms: the ornaments' step, the band drawn afresh, everything
+// moved on a step.
+void TYulebox::AnimerarTimer(TObject*) { procession_->Tick(); }
 
 // Every 500 ms the head takes its next place; the band tick draws it there.
-void TYulebox::SnogubbeTimer(TObject*) {
-    ++SnowmanStep;
-    if (SnowmanStep > 3) {
-        SnowmanStep = 0;
-    }
-}
+void TYulebox::SnogubbeTimer(TObject*) { procession_->StepSnowman(); }
 
 }  // namespace yb

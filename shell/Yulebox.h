@@ -6,6 +6,8 @@
 #include <memory>
 #include <random>
 
+#include "effects/Procession.h"
+#include "effects/Scroller.h"
 #include "effects/ThdTimer.h"
 #include "platform/Controls.h"
 #include "platform/Form.h"
@@ -25,10 +27,80 @@ struct MusicOutputs {
     std::unique_ptr<AudioLayer> audioLayer;
 };
 
+// A song number from 1 to `count` drawn by `random`, never `current` but
+// where there is no other to draw; 1 where `count` is below 1.
+int32_t PickRandomSong(int32_t count, int32_t current, std::mt19937& random);
+
 class TYulebox : public TForm {
 public:
     explicit TYulebox(MusicOutputs outputs = {});
     ~TYulebox() override;
+
+    // Handlers bound by the layout.
+    void FormCreate(TObject* sender);
+    void FormShow(TObject* sender);
+    void FormClose(TObject* sender, TCloseAction& action);
+    void CloseRectClick(TObject* sender);
+    void BackgroundMouseMove(TObject* sender, TShiftState shift, int x, int y);
+    void MusikStartClick(TObject* sender);
+    void AnimerarTimer(TObject* sender);
+    void ScrollTimerTimer(TObject* sender);
+    void SnogubbeTimer(TObject* sender);
+
+    TImage* SongUp(int n) const;  // Song<n>_Up, n = 1 to 6
+
+    // Choosing a tune. Every switch passes through silence.
+    void SelectSong(int32_t number);
+    void StopAllMusic();
+    int32_t PickRandomSong();
+    void StartSidSong(const char* resourceName);
+    void StopSidSong();
+
+    // The desktop's player controls (media keys, panels, playerctl).
+    // Next and Previous walk the buttons in order, round from the last to
+    // the first, as a click on that button would. Pause holds the tune
+    // silent where it is; Play goes on with it, or starts the current song
+    // again after Stop.
+    void NextSong();
+    void PreviousSong();
+    void PlayMusic();
+    void PauseMusic();
+    void PlayPauseMusic();
+    void StopMusic();
+    PlaybackStatus MusicStatus() const;
+
+    // The stream and the module, through the audio layer.
+    void PlayStream(const char* resourceName) { modStream_.PlayStream(resourceName); }
+    void PlayModule(const char* resourceName) { modStream_.PlayModule(resourceName); }
+    void StopStream() { modStream_.StopStream(); }
+    void StopModule() { modStream_.StopModule(); }
+    uint32_t StreamHandle() const { return modStream_.StreamHandle; }
+    uint32_t ModuleHandle() const { return modStream_.ModuleHandle; }
+
+    // The song chosen last (-1 before the first choice; a number outside
+    // the table plays nothing) and its length in seconds.
+    int32_t ChosenSong() const { return CurrentSong; }
+    int32_t ChosenSongLength() const { return SongLength; }
+
+    // Whether the colour key took effect (false: an opaque rectangle).
+    bool ColourKeyApplied() const { return colourKeyApplied_; }
+
+    // The scroller that ScrollTimerTimer moves on.
+    const Scroller& TextScroller() const { return *scroller_; }
+    // The top band that AnimerarTimer and SnogubbeTimer move on.
+    Procession& Band() { return *procession_; }
+    const Procession& Band() const { return *procession_; }
+
+    // The timers that drive the effects, for tests and benches that tick
+    // by hand or hold them still.
+    TTimer& BandTimer() const { return *Animerar; }
+    TTimer& SnowmanTimer() const { return *Snogubbe; }
+    TThreadedTimer& ScrollerTimer() const { return *ScrollTimer; }
+
+private:
+    void BuildLayout();
+    void StartMediaControls();
+    void PublishMusicState();
 
     // Layout, in creation order, which is also the stacking order.
     TImage* Background = nullptr;
@@ -63,83 +135,19 @@ public:
     TThreadedTimer* ScrollTimer = nullptr;
     TTimer* Snogubbe = nullptr;
 
-    // Handlers bound by the layout.
-    void FormCreate(TObject* sender);
-    void FormShow(TObject* sender);
-    void FormClose(TObject* sender, TCloseAction& action);
-    void CloseRectClick(TObject* sender);
-    void BackgroundMouseMove(TObject* sender, TShiftState shift, int x, int y);
-    void MusikStartClick(TObject* sender);
-    void AnimerarTimer(TObject* sender);
-    void ScrollTimerTimer(TObject* sender);
-    void SnogubbeTimer(TObject* sender);
-
-    // The walker's picture for a step of its walk (0 to 2).
-    const TBitmap& FrameForPhase(int32_t phase) const;
-
-    TImage* SongUp(int n) const;  // Song<n>_Up, n = 1 to 6
-
-    // Choosing a tune. Every switch passes through silence.
-    void SelectSong(int32_t number);
-    void StopAllMusic();
-    int32_t PickRandomSong();
-    void StartSidSong(const char* resourceName);
-    void StopSidSong();
-
-    // The desktop's player controls (media keys, panels, playerctl).
-    // Next and Previous walk the buttons in order, round from the last to
-    // the first, as a click on that button would. Pause holds the tune
-    // silent where it is; Play goes on with it, or starts the current song
-    // again after Stop.
-    void NextSong();
-    void PreviousSong();
-    void PlayMusic();
-    void PauseMusic();
-    void PlayPauseMusic();
-    void StopMusic();
-    PlaybackStatus MusicStatus() const;
-
-    // The stream and the module, through the audio layer.
-    void PlayStream(const char* resourceName) { modStream_.PlayStream(resourceName); }
-    void PlayModule(const char* resourceName) { modStream_.PlayModule(resourceName); }
-    void StopStream() { modStream_.StopStream(); }
-    void StopModule() { modStream_.StopModule(); }
-    uint32_t StreamHandle() const { return modStream_.StreamHandle; }
-    uint32_t ModuleHandle() const { return modStream_.ModuleHandle; }
-
     // Fields, in the order the window declares them. The stream's and the
     // module's handles live in the player that owns them (StreamHandle(),
-    // ModuleHandle()).
+    // ModuleHandle()); the scroller's and the band's state in the scroller
+    // and the procession.
     std::unique_ptr<SidPlayer> Player;
-    int32_t ScrollOffset = 0;
-    size_t ScrollPos = 1;
-    std::unique_ptr<TBitmap> ScrollStrip;
-    bool StripDirty = true;
     int32_t CurrentSong = -1;
-    int32_t RandomSongCount = 5;
+    static constexpr int32_t RandomSongCount = 5;  // the start-up pick is among the first five
     int32_t SongLength = 0;
-    std::unique_ptr<TBitmap> SledSprite;
-    std::unique_ptr<TBitmap> SnowmanHead;
-    std::unique_ptr<TBitmap> WalkerFrame1;
-    std::unique_ptr<TBitmap> WalkerFrame2;
-    std::unique_ptr<TBitmap> WalkerFrame3;
-    int32_t ProcessionX = 0;
-    int32_t SnowmanStep = 0;
-    int32_t WalkerPhase1 = 0;
-    int32_t WalkerPhase2 = 0;
-    int32_t WalkerPhase3 = 0;
-
-    // Whether the colour key took effect (false: an opaque rectangle).
-    bool ColourKeyApplied() const { return colourKeyApplied_; }
-
-private:
-    void BuildLayout();
-    void LoadSprites();
-    void StartMediaControls();
-    void PublishMusicState();
 
     std::unique_ptr<AudioLayer> audioLayer_;
     ModStreamPlayer modStream_;
+    std::unique_ptr<Scroller> scroller_;
+    std::unique_ptr<Procession> procession_;
     std::mt19937 random_;
     bool colourKeyApplied_ = false;
     bool playing_ = false;  // a song of the table was started and not stopped

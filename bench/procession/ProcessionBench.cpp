@@ -81,18 +81,18 @@ void TickByTick(TApplication& app, TYulebox& form) {
     std::vector<double> handler;
     std::vector<double> withPresent;
     std::vector<double> events;
-    form.Animerar->Enabled = false;
-    form.Snogubbe->Enabled = false;
-    form.ProcessionX = form.ClientWidth();
+    form.BandTimer().Enabled = false;
+    form.SnowmanTimer().Enabled = false;
+    form.Band().Place(form.ClientWidth());
     const int sendsBefore = form.ShapeSends();
     const int64_t pixelsBefore = form.PixelsSent();
     const long long shapeBytesBefore = form.ShapeBytesSent();
     for (int i = 0; i < kCrossing; ++i) {
         if (i % 5 == 0) {
-            form.SnogubbeTimer(form.Snogubbe);
+            form.SnogubbeTimer(&form.SnowmanTimer());
         }
         const double t0 = ThreadCpuUs();
-        form.AnimerarTimer(form.Animerar);
+        form.AnimerarTimer(&form.BandTimer());
         const double t1 = ThreadCpuUs();
         form.Present();
         const double t2 = ThreadCpuUs();
@@ -115,8 +115,8 @@ void TickByTick(TApplication& app, TYulebox& form) {
                 sends > 0 ? static_cast<double>(shapeBytes) / sends : 0.0,
                 10.0 * static_cast<double>(shapeBytes) / kCrossing);
     std::printf("pixels sent: %.0f a tick\n", static_cast<double>(form.PixelsSent() - pixelsBefore) / kCrossing);
-    form.Animerar->Enabled = true;
-    form.Snogubbe->Enabled = true;
+    form.BandTimer().Enabled = true;
+    form.SnowmanTimer().Enabled = true;
 }
 
 // The scroller's 60 ms tick, handed straight to the handler here, with
@@ -125,11 +125,11 @@ void ScrollerTicks(TApplication& app, TYulebox& form) {
     constexpr int kTicks = 400;
     std::vector<double> handler;
     std::vector<double> withPresent;
-    form.ScrollTimer->SetEnabled(false);
+    form.ScrollerTimer().SetEnabled(false);
     const int64_t pixelsBefore = form.PixelsSent();
     for (int i = 0; i < kTicks; ++i) {
         const double t0 = ThreadCpuUs();
-        form.ScrollTimerTimer(form.ScrollTimer);
+        form.ScrollTimerTimer(&form.ScrollerTimer());
         const double t1 = ThreadCpuUs();
         form.Present();
         const double t2 = ThreadCpuUs();
@@ -142,14 +142,14 @@ void ScrollerTicks(TApplication& app, TYulebox& form) {
     Print("ScrollTimerTimer", SpreadOf(handler));
     Print("ScrollTimerTimer + present", SpreadOf(withPresent));
     std::printf("\npixels sent: %.0f a tick\n", static_cast<double>(form.PixelsSent() - pixelsBefore) / kTicks);
-    form.ScrollTimer->SetEnabled(true);
+    form.ScrollerTimer().SetEnabled(true);
 }
 
 void AsItRuns(TApplication& app, TYulebox& form, int seconds) {
-    form.ProcessionX = 600;
+    form.Band().Place(600);
     int ticks = 0;
-    auto tick = form.Animerar->OnTimer;
-    form.Animerar->OnTimer = [&](TObject* s) {
+    auto tick = form.BandTimer().OnTimer;
+    form.BandTimer().OnTimer = [&](TObject* s) {
         tick(s);
         ++ticks;
     };

@@ -62,21 +62,17 @@ void TickCost(int ticks) {
     box->KeepsShape = true;
     yb::TBitmap font;
     font.LoadFromMemory(yb::FindResource("TYULEBOX_SCROLLTEXT"));
-    yb::TBitmap strip;
-    strip.SetSize(649 + 64, 32 + 64);
+    yb::Scroller scroller(yb::ScrollMessage(), font, *box);
     form.Show();
     const bool shaped = form.SetColourKey(yb::TColor{50, 57, 71});
-    int32_t offset = 0;
-    size_t pos = 1;
-    bool dirty = true;
     std::vector<double> plainTick, plainPresent, rebuildTick, rebuildPresent;
     for (int i = 0; i < ticks; ++i) {
         const double t0 = ThreadCpuUs();
-        yb::Scroller{offset, pos, strip, dirty, yb::ScrollMessage(), font, *box}.Tick();
+        scroller.Tick();
         const double t1 = ThreadCpuUs();
         form.Present();
         const double t2 = ThreadCpuUs();
-        const bool rebuilt = offset == 0 || i == 0;
+        const bool rebuilt = scroller.ScrollOffset() == 0 || i == 0;
         (rebuilt ? rebuildTick : plainTick).push_back(t1 - t0);
         (rebuilt ? rebuildPresent : plainPresent).push_back(t2 - t1);
     }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "effects/Scroller.h"
@@ -39,7 +41,6 @@ protected:
                 }
             }
         }
-        strip_.SetSize(kBoxWidth + 64, 32 + 64);
         // Whatever the scroller leaves black it must have drawn black.
         TBitmap red;
         red.SetSize(kBoxWidth, 32);
@@ -47,17 +48,22 @@ protected:
         box_->Draw(0, 0, red);
     }
 
-    void Use(std::vector<unsigned char> text) {
-        message_ = {0x01};
-        message_.insert(message_.end(), text.begin(), text.end());
-        message_.push_back(0x00);
+    void Use(const std::vector<unsigned char>& text) {
+        std::vector<unsigned char> message = {0x01};
+        message.insert(message.end(), text.begin(), text.end());
+        message.push_back(0x00);
+        scroller_ = std::make_unique<Scroller>(std::move(message), font_, *box_);
     }
 
     void Tick(int times = 1) {
         for (int i = 0; i < times; ++i) {
-            Scroller{offset_, pos_, strip_, dirty_, message_, font_, *box_}.Tick();
+            scroller_->Tick();
         }
     }
+
+    int32_t Offset() const { return scroller_->ScrollOffset(); }
+    size_t Pos() const { return scroller_->ScrollPos(); }
+    unsigned char Message(size_t at) const { return scroller_->Message()[at]; }
 
     // `codes` are the characters the row should show from its newest cell
     // leftwards; every cell further left must be black.
@@ -69,7 +75,7 @@ protected:
     }
 
     void ExpectCell(int k, int code) const {
-        const int left = 32 * (k - 1) - offset_;
+        const int left = 32 * (k - 1) - Offset();
         for (int column = 0; column < 32; ++column) {
             const int x = left + column;
             if (x < 0 || x >= kBoxWidth) {
@@ -79,7 +85,7 @@ protected:
                 const TColor want = code == kBlack ? clBlack : FontPixel(code - 33, column, row);
                 const TColor got = form_->PixelAt(kBoxLeft + x, kBoxTop + row);
                 ASSERT_EQ(got, want) << "cell " << k << " (code " << code << ") column " << column << " row " << row
-                                     << " at offset " << offset_;
+                                     << " at offset " << Offset();
             }
         }
     }
@@ -87,18 +93,14 @@ protected:
     std::unique_ptr<TForm> form_;
     TPaintBox* box_ = nullptr;
     TBitmap font_;
-    TBitmap strip_;
-    std::vector<unsigned char> message_;
-    int32_t offset_ = 0;
-    size_t pos_ = 1;
-    bool dirty_ = true;
+    std::unique_ptr<Scroller> scroller_;
 };
 
 TEST_F(ScrollerTicks, TheFirstTickShowsOnlyTheFirstCharacterAtTheRightEdgeShiftedBy8) {
     Use({'A', 'B', 'C'});
     Tick();
-    EXPECT_EQ(offset_, 8);
-    EXPECT_EQ(pos_, 1u);
+    EXPECT_EQ(Offset(), 8);
+    EXPECT_EQ(Pos(), 1u);
     ExpectRow({'A'});
 }
 
@@ -107,10 +109,10 @@ TEST_F(ScrollerTicks, TheRowMoves8PixelsATickAndANewCharacterEntersEveryFourth) 
     Tick();
     for (int offset : {16, 24, 0}) {
         Tick();
-        ASSERT_EQ(offset_, offset);
+        ASSERT_EQ(Offset(), offset);
         ExpectRow(offset == 0 ? std::vector<int>{'B', 'A'} : std::vector<int>{'A'});
     }
-    EXPECT_EQ(pos_, 2u);
+    EXPECT_EQ(Pos(), 2u);
     Tick(4);
     ExpectRow({'C', 'B', 'A'});
 }
@@ -119,7 +121,7 @@ TEST_F(ScrollerTicks, SpacesStayBlackAndLowerCaseShowsAndStaysUpperCase) {
     Use({'H', ' ', 'i', '!'});
     Tick(13);  // '!' is the newest
     ExpectRow({'!', 'I', kBlack, 'H'});
-    EXPECT_EQ(message_[3], 'I');
+    EXPECT_EQ(Message(3), 'I');
 }
 
 TEST_F(ScrollerTicks, ThePair91And92ShowsBothHalvesOfThePicture) {
@@ -132,10 +134,10 @@ TEST_F(ScrollerTicks, A126ShowsTheCellOf94ThenOf62) {
     Use({126, 'Z'});
     Tick();
     ExpectRow({94});
-    EXPECT_EQ(message_[1], 94);
+    EXPECT_EQ(Message(1), 94);
     Tick(4);
     ExpectRow({'Z', 62});
-    EXPECT_EQ(message_[1], 62);
+    EXPECT_EQ(Message(1), 62);
 }
 
 TEST_F(ScrollerTicks, AShortTextIsDrawnWholeThenTheTerminatorsBlackCellThenTheFirstCharacterAlone) {
@@ -143,12 +145,12 @@ TEST_F(ScrollerTicks, AShortTextIsDrawnWholeThenTheTerminatorsBlackCellThenTheFi
     Tick(13);
     ExpectRow({'W', 'O', 'N', 'S'});
     Tick(4);  // the terminator is the newest
-    EXPECT_EQ(pos_, 5u);
+    EXPECT_EQ(Pos(), 5u);
     ExpectRow({kBlack, 'W', 'O', 'N', 'S'});
     Tick(2);
     ExpectRow({kBlack, 'W', 'O', 'N', 'S'});
     Tick();
-    EXPECT_EQ(pos_, 1u);
+    EXPECT_EQ(Pos(), 1u);
     ExpectRow({'S'});
 }
 

@@ -33,7 +33,7 @@ protected:
     // One tick of the band as the event loop runs it: the handler, then
     // what it drew goes to the screen.
     void Tick() {
-        form_->AnimerarTimer(form_->Animerar);
+        form_->AnimerarTimer(&form_->BandTimer());
         form_->Present();
     }
 
@@ -58,7 +58,7 @@ struct ShapeCase {
 class Positions : public BandShape, public testing::WithParamInterface<ShapeCase> {};
 
 TEST_P(Positions, TheShapeShowsTheFiguresAndNothingElseOfTheKeyBand) {
-    form_->ProcessionX = GetParam().x;
+    form_->Band().Place(GetParam().x);
     Tick();
     ExpectShapeFollowsTheBand();
 }
@@ -70,9 +70,9 @@ INSTANTIATE_TEST_SUITE_P(AcrossTheBand, Positions,
                          [](const testing::TestParamInfo<ShapeCase>& p) { return std::string(p.param.what); });
 
 TEST_F(BandShape, AWalkersPixelIsShownAndTheKeyAroundItIsNot) {
-    form_->ProcessionX = 300;
+    form_->Band().Place(300);
     Tick();
-    const TBitmap& leader = *form_->WalkerFrame1;
+    const TBitmap& leader = *form_->Band().Sprites().WalkerFrame1;
     int shown = 0;
     for (int sy = 0; sy < leader.Height(); ++sy) {
         for (int sx = 0; sx < leader.Width(); ++sx) {
@@ -85,7 +85,7 @@ TEST_F(BandShape, AWalkersPixelIsShownAndTheKeyAroundItIsNot) {
 }
 
 TEST_F(BandShape, IsSentOncePerTickWhileTheProcessionMovesAndNotWhenNothingChanged) {
-    form_->ProcessionX = 400;
+    form_->Band().Place(400);
     Tick();
     for (int i = 0; i < 5; ++i) {
         const int before = form_->ShapeSends();
@@ -94,12 +94,12 @@ TEST_F(BandShape, IsSentOncePerTickWhileTheProcessionMovesAndNotWhenNothingChang
     }
     // Outside the band the picture stays the same tick after tick, while
     // the ornaments come and go below it.
-    form_->ProcessionX = -200;
+    form_->Band().Place(-200);
     Tick();
     const int still = form_->ShapeSends();
-    form_->Animerar->Tag = 8;
+    ASSERT_LT(form_->Band().Steps().OrnamentStep, 10) << "the ornaments change in the ticks that follow";
     for (int i = 0; i < 20; ++i) {
-        form_->ProcessionX = -200;
+        form_->Band().Place(-200);
         Tick();
     }
     EXPECT_EQ(form_->ShapeSends(), still);
@@ -110,12 +110,12 @@ TEST_F(BandShape, TheEventLoopSendsAtMostOneShapeATickAndKeepsTheBandOnScreen) {
     form_->OnShow = nullptr;  // no music: only the window is of interest
     form_->Show();
     int ticks = 0;
-    auto tick = form_->Animerar->OnTimer;
-    form_->Animerar->OnTimer = [&](TObject* s) {
+    auto tick = form_->BandTimer().OnTimer;
+    form_->BandTimer().OnTimer = [&](TObject* s) {
         tick(s);
         ++ticks;
     };
-    form_->ProcessionX = 500;
+    form_->Band().Place(500);
     const int before = form_->ShapeSends();
     const uint64_t deadline = TickCountMs() + 20000;
     while (ticks < 15 && TickCountMs() < deadline) {
@@ -126,12 +126,12 @@ TEST_F(BandShape, TheEventLoopSendsAtMostOneShapeATickAndKeepsTheBandOnScreen) {
     EXPECT_GE(form_->ShapeSends() - before, 1);
     // Each growth of the shape exposes a little of the window; the events
     // that follow must not wipe the band until the next tick.
-    form_->Animerar->Enabled = false;
+    form_->BandTimer().Enabled = false;
     const uint64_t settle = TickCountMs() + 500;
     while (TickCountMs() < settle) {
         app_.ProcessMessages(50);
     }
-    const int leader = form_->ProcessionX + 1;
+    const int leader = form_->Band().Steps().ProcessionX + 1;
     int shown = 0;
     for (int x = leader; x < leader + 16; ++x) {
         shown += form_->ShapeHolds(x, 30) ? 1 : 0;

@@ -1,12 +1,17 @@
 // The top band as the 100 ms and 500 ms ticks draw it, read back pixel by
-// pixel from the composed window (SDL's dummy video driver, no display).
+// pixel from a window of the band's width with the disk's backdrop (SDL's
+// dummy video driver, no display).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <set>
 
+#include "assets/Resources.h"
+#include "effects/Procession.h"
 #include "platform/Application.h"
+#include "platform/Form.h"
 #include "shell/Yulebox.h"
 #include "tests/support/InProcessWindow.h"
 
@@ -26,6 +31,17 @@ constexpr TColor kHead{0, 200, 200};
 
 class Band : public test::InProcessWindow {
 protected:
+    void SetUp() override {
+        form_ = std::make_unique<TForm>(0, 0, kBandWidth, 655);
+        band_ = form_->Make<TPaintBox>("TomteDraw");
+        band_->SetBounds(0, 0, kBandWidth, kBandHeight);
+        for (TImage*& ornament : ornaments_) {
+            ornament = form_->Make<TImage>("Kula");
+            ornament->SetBounds(0, 100, 10, 10);
+        }
+        backdrop_.LoadFromMemory(FindResource("TYULEBOX_TOMTEBORDER"));
+    }
+
     // Stand-ins of the sprites' sizes, solid but for the key colour in
     // their pixel (0, 0), which the loader makes their transparent colour.
     static std::unique_ptr<TBitmap> Marker(int width, int height, TColor colour) {
@@ -38,22 +54,33 @@ protected:
         return b;
     }
 
-    void UseMarkers() {
-        form_.WalkerFrame1 = Marker(16, 23, kFrame1);
-        form_.WalkerFrame2 = Marker(16, 23, kFrame2);
-        form_.WalkerFrame3 = Marker(16, 23, kFrame3);
-        form_.SledSprite = Marker(32, 14, kSled);
-        form_.SnowmanHead = Marker(6, 5, kHead);
+    static BandSprites Markers() {
+        BandSprites sprites;
+        sprites.WalkerFrame1 = Marker(16, 23, kFrame1);
+        sprites.WalkerFrame2 = Marker(16, 23, kFrame2);
+        sprites.WalkerFrame3 = Marker(16, 23, kFrame3);
+        sprites.SledSprite = Marker(32, 14, kSled);
+        sprites.SnowmanHead = Marker(6, 5, kHead);
+        return sprites;
     }
 
-    TColor Backdrop(int x, int y) const { return form_.TomteBorder->Picture().Pixel(x, y); }
+    BandParts Parts() { return BandParts{*band_, backdrop_, ornaments_}; }
+
+    // The procession as the window starts it, or with the leader at `x`.
+    void UseMarkers() { procession_ = std::make_unique<Procession>(Parts(), Markers()); }
+    void UseMarkersAt(int32_t x) {
+        procession_ = std::make_unique<Procession>(Parts(), Markers(), BandSteps{.ProcessionX = x});
+    }
+
+    TColor Backdrop(int x, int y) const { return backdrop_.Pixel(x, y); }
+    TColor PixelAt(int x, int y) const { return form_->PixelAt(x, y); }
 
     // Band columns holding any walker's or the sled's marker colour.
     std::set<int> ProcessionColumns() const {
         std::set<int> columns;
         for (int x = 0; x < kBandWidth; ++x) {
             for (int y = 0; y < kBandHeight; ++y) {
-                const TColor c = form_.PixelAt(x, y);
+                const TColor c = PixelAt(x, y);
                 if (c == kFrame1 || c == kFrame2 || c == kFrame3 || c == kSled) {
                     columns.insert(x);
                     break;
@@ -66,16 +93,21 @@ protected:
     // The first row of column x in the head's colour, or -1.
     int HeadTop(int x) const {
         for (int y = 0; y < kBandHeight; ++y) {
-            if (form_.PixelAt(x, y) == kHead) {
+            if (PixelAt(x, y) == kHead) {
                 return y;
             }
         }
         return -1;
     }
 
-    void Tick() { form_.AnimerarTimer(form_.Animerar); }
+    void Tick() { procession_->Tick(); }
+    int32_t X() const { return procession_->Steps().ProcessionX; }
 
-    TYulebox form_;
+    std::unique_ptr<TForm> form_;
+    TPaintBox* band_ = nullptr;
+    std::array<TImage*, 3> ornaments_{};
+    TBitmap backdrop_;
+    std::unique_ptr<Procession> procession_;
 };
 
 struct PlaceCase {
@@ -89,11 +121,10 @@ class Places : public Band, public testing::WithParamInterface<PlaceCase> {};
 
 TEST_P(Places, TheProcessionCoversOnlyItsColumnsOfTheBand) {
     const PlaceCase& c = GetParam();
-    UseMarkers();
-    form_.ProcessionX = c.x;
+    UseMarkersAt(c.x);
     Tick();
     EXPECT_EQ(ProcessionColumns(), c.columns);
-    EXPECT_EQ(form_.ProcessionX, c.next);
+    EXPECT_EQ(X(), c.next);
 }
 
 INSTANTIATE_TEST_SUITE_P(AtTheEdges, Places,
@@ -105,23 +136,21 @@ INSTANTIATE_TEST_SUITE_P(AtTheEdges, Places,
                          [](const testing::TestParamInfo<PlaceCase>& p) { return std::string(p.param.what); });
 
 TEST_F(Band, TheEnteringLeaderShowsItsFirstColumnInTheLastColumnOfTheBand) {
-    UseMarkers();
-    form_.ProcessionX = 657;
+    UseMarkersAt(657);
     Tick();
     // The marker's own pixel (0, 0) is its transparent colour.
-    EXPECT_EQ(form_.PixelAt(657, 19), Backdrop(657, 19));
+    EXPECT_EQ(PixelAt(657, 19), Backdrop(657, 19));
     for (int y = 20; y < kBandHeight; ++y) {
-        EXPECT_EQ(form_.PixelAt(657, y), kFrame1) << y;
+        EXPECT_EQ(PixelAt(657, y), kFrame1) << y;
     }
 }
 
 TEST_F(Band, TheLeavingSledShowsItsLastColumnInColumnZero) {
-    UseMarkers();
-    form_.ProcessionX = -92;
+    UseMarkersAt(-92);
     Tick();
     for (int y = 0; y < kBandHeight; ++y) {
         const bool sled = y >= 27 && y <= 40;
-        EXPECT_EQ(form_.PixelAt(0, y) == kSled, sled) << y;
+        EXPECT_EQ(PixelAt(0, y) == kSled, sled) << y;
     }
 }
 
@@ -147,19 +176,18 @@ TEST_F(Band, ACrossingMovesOneColumnLeftATickAndStartsAgainAtTheRightEdge) {
 }
 
 TEST_F(Band, EachWalkerStepsThroughItsThreeFramesFromItsOwnStart) {
-    UseMarkers();
-    form_.ProcessionX = 300;
+    UseMarkersAt(300);
     const TColor frames[] = {kFrame1, kFrame2, kFrame3};
     // Frame numbers (1 to 3) per tick, from the first tick on.
     const int leader[] = {1, 2, 3, 1, 2, 3};
     const int second[] = {3, 1, 2, 3, 1, 2};
     const int third[] = {2, 3, 1, 2, 3, 1};
     for (int k = 0; k < 6; ++k) {
-        const int x = form_.ProcessionX;
+        const int x = X();
         Tick();
-        EXPECT_EQ(form_.PixelAt(x + 8, 30), frames[leader[k] - 1]) << "tick " << k + 1;
-        EXPECT_EQ(form_.PixelAt(x + 38, 30), frames[second[k] - 1]) << "tick " << k + 1;
-        EXPECT_EQ(form_.PixelAt(x + 52, 30), frames[third[k] - 1]) << "tick " << k + 1;
+        EXPECT_EQ(PixelAt(x + 8, 30), frames[leader[k] - 1]) << "tick " << k + 1;
+        EXPECT_EQ(PixelAt(x + 38, 30), frames[second[k] - 1]) << "tick " << k + 1;
+        EXPECT_EQ(PixelAt(x + 52, 30), frames[third[k] - 1]) << "tick " << k + 1;
     }
 }
 
@@ -172,8 +200,7 @@ struct Spot {
 };
 
 TEST_F(Band, WalkersAndSledStandInTheirPlacesSledOverTheThirdWalker) {
-    UseMarkers();
-    form_.ProcessionX = 300;
+    UseMarkersAt(300);
     Tick();
     const Spot spots[] = {
         {0, 19, nullptr},   {1, 19, &kFrame1},  {15, 41, &kFrame1}, {8, 18, nullptr},  {16, 30, nullptr},
@@ -184,7 +211,7 @@ TEST_F(Band, WalkersAndSledStandInTheirPlacesSledOverTheThirdWalker) {
     };
     for (const Spot& s : spots) {
         const TColor want = s.colour != nullptr ? *s.colour : Backdrop(300 + s.dx, s.y);
-        EXPECT_EQ(form_.PixelAt(300 + s.dx, s.y), want) << "x + " << s.dx << ", row " << s.y;
+        EXPECT_EQ(PixelAt(300 + s.dx, s.y), want) << "x + " << s.dx << ", row " << s.y;
     }
 }
 
@@ -196,30 +223,29 @@ TEST_F(Band, TheHeadBobsThroughRows21To23AndBack) {
         Tick();
         EXPECT_EQ(HeadTop(50), rows[n]) << n << " snowman ticks";
         for (int y = rows[n]; y < rows[n] + 5; ++y) {
-            EXPECT_EQ(form_.PixelAt(50, y), kHead) << y;
+            EXPECT_EQ(PixelAt(50, y), kHead) << y;
         }
-        EXPECT_NE(form_.PixelAt(50, rows[n] + 5), kHead);
-        EXPECT_NE(form_.PixelAt(48, rows[n]), kHead) << "the head's pixel (0, 0)";
-        EXPECT_EQ(form_.PixelAt(49, rows[n]), kHead);
-        EXPECT_EQ(form_.PixelAt(53, rows[n] + 4), kHead);
-        EXPECT_NE(form_.PixelAt(54, rows[n] + 2), kHead);
-        EXPECT_NE(form_.PixelAt(47, rows[n] + 2), kHead);
-        form_.SnogubbeTimer(form_.Snogubbe);
+        EXPECT_NE(PixelAt(50, rows[n] + 5), kHead);
+        EXPECT_NE(PixelAt(48, rows[n]), kHead) << "the head's pixel (0, 0)";
+        EXPECT_EQ(PixelAt(49, rows[n]), kHead);
+        EXPECT_EQ(PixelAt(53, rows[n] + 4), kHead);
+        EXPECT_NE(PixelAt(54, rows[n] + 2), kHead);
+        EXPECT_NE(PixelAt(47, rows[n] + 2), kHead);
+        procession_->StepSnowman();
     }
 }
 
 TEST_F(Band, EveryTickRedrawsTheBackdropOverThePreviousFrame) {
-    UseMarkers();
-    form_.ProcessionX = 300;
+    UseMarkersAt(300);
     Tick();
-    form_.ProcessionX = -200;  // nothing of the procession inside the band
+    procession_->Place(-200);  // nothing of the procession inside the band
     Tick();
     for (int y = 0; y < kBandHeight; ++y) {
         for (int x = 0; x < kBandWidth; ++x) {
             if (x >= 48 && x < 54 && y >= 20 && y < 28) {
                 continue;  // the head
             }
-            ASSERT_EQ(form_.PixelAt(x, y), Backdrop(x, y)) << x << "," << y;
+            ASSERT_EQ(PixelAt(x, y), Backdrop(x, y)) << x << "," << y;
         }
     }
 }
@@ -239,10 +265,9 @@ class KeyPixels : public Band, public testing::WithParamInterface<KeyCase> {};
 // opaque: where a sprite holds the key colour, the body shows through.
 TEST_P(KeyPixels, LetTheBackdropShowThrough) {
     const KeyCase& c = GetParam();
-    form_.ProcessionX = c.x;
-    form_.WalkerPhase1 = c.phase;
-    form_.SnowmanStep = c.snowman;
-    const TBitmap& sprite = c.head ? *form_.SnowmanHead : form_.FrameForPhase(c.phase);
+    procession_ = std::make_unique<Procession>(
+        Parts(), LoadBandSprites(), BandSteps{.ProcessionX = c.x, .WalkerPhase1 = c.phase, .SnowmanStep = c.snowman});
+    const TBitmap& sprite = c.head ? *procession_->Sprites().SnowmanHead : procession_->FrameForPhase(c.phase);
     const int left = c.head ? 48 : c.x;
     const int top = c.top;
     Tick();
@@ -257,10 +282,10 @@ TEST_P(KeyPixels, LetTheBackdropShowThrough) {
             }
             const TColor own = sprite.Pixel(sx, sy);
             if (own == ColourKey) {
-                ASSERT_EQ(form_.PixelAt(x, y), Backdrop(x, y)) << sx << "," << sy;
+                ASSERT_EQ(PixelAt(x, y), Backdrop(x, y)) << sx << "," << sy;
                 shownThrough += Backdrop(x, y) == ColourKey ? 0 : 1;
             } else {
-                ASSERT_EQ(form_.PixelAt(x, y), own) << sx << "," << sy;
+                ASSERT_EQ(PixelAt(x, y), own) << sx << "," << sy;
             }
         }
     }

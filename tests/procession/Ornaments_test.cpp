@@ -2,9 +2,11 @@
 // from the composed window (SDL's dummy video driver, no display).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 
 #include "assets/Resources.h"
+#include "effects/Procession.h"
 #include "platform/Application.h"
 #include "shell/Yulebox.h"
 #include "tests/support/InProcessWindow.h"
@@ -16,9 +18,16 @@ class Ornaments : public test::InProcessWindow {
 protected:
     void SetUp() override {
         background_.LoadFromMemory(FindResource("TYULEBOX_BACKGROUND"));
-        kulor_[0] = form_.Kula1;
-        kulor_[1] = form_.Kula2;
-        kulor_[2] = form_.Kula3;
+        kulor_[0] = &test::Named<TImage>(form_, "Kula1");
+        kulor_[1] = &test::Named<TImage>(form_, "Kula2");
+        kulor_[2] = &test::Named<TImage>(form_, "Kula3");
+    }
+
+    // A band on the window's own controls, from the step given.
+    Procession BandAtStep(int32_t step) {
+        return Procession(BandParts{test::Named<TPaintBox>(form_, "TomteDraw"),
+                                    test::Named<TImage>(form_, "TomteBorder").Picture(), kulor_},
+                          LoadBandSprites(), BandSteps{.ProcessionX = 658, .OrnamentStep = step});
     }
 
     // Whether the window shows ornament i lit: its sparkle, a pixel where
@@ -37,11 +46,11 @@ protected:
         return false;
     }
 
-    void Tick() { form_.AnimerarTimer(form_.Animerar); }
+    void Tick() { form_.AnimerarTimer(&form_.BandTimer()); }
 
     TYulebox form_;
     TBitmap background_;
-    TImage* kulor_[3] = {};
+    std::array<TImage*, 3> kulor_{};
 };
 
 // Which ornament each step lights: 0 none, else 1 to 3 for Kula1 to Kula3.
@@ -82,11 +91,11 @@ TEST_F(Ornaments, AllStartLitAndTheFirstTickPutsThemOut) {
 }
 
 TEST_F(Ornaments, AStepCounterPastTheCycleStartsItAgain) {
-    form_.Animerar->Tag = 57;
-    Tick();
-    EXPECT_EQ(form_.Animerar->Tag, 1);
-    form_.Animerar->Tag = 24;
-    Tick();
+    Procession past = BandAtStep(57);
+    past.Tick();
+    EXPECT_EQ(past.Steps().OrnamentStep, 1);
+    Procession at24 = BandAtStep(24);
+    at24.Tick();
     EXPECT_TRUE(Lit(0));
     EXPECT_FALSE(Lit(1));
     EXPECT_FALSE(Lit(2));

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <random>
+#include <string>
 #include <thread>
 
 #include "platform/Application.h"
@@ -120,6 +122,8 @@ protected:
         form_ = std::make_unique<TYulebox>(std::move(outputs));
     }
 
+    std::string NowPlaying() const { return test::Named<TLabel>(*form_, "Title").Caption(); }
+
     // The worker takes a start request on its own thread, soon after.
     bool SidStartsPlaying() {
         for (int i = 0; i < 500; ++i) {
@@ -166,15 +170,15 @@ TEST_P(Switching, PassesThroughSilenceAndShowsTheChoice) {
     const Switch& s = GetParam();
     form_->SelectSong(s.from);
     ExpectPlaying(s.from);
-    const std::string titleBefore = form_->Title->Caption();
+    const std::string titleBefore = NowPlaying();
     form_->SelectSong(s.to);
     ExpectPlaying(s.to);
     EXPECT_FALSE(out_.overlapped) << "two engines sounded at once";
-    EXPECT_EQ(form_->CurrentSong, s.to);
+    EXPECT_EQ(form_->ChosenSong(), s.to);
     const SongEntry* row = FindSong(s.to);
     ExpectOnlyButtonPressed(row != nullptr ? s.to : 0);
-    EXPECT_EQ(form_->Title->Caption(), row != nullptr ? std::string(row->nowPlaying) : titleBefore);
-    EXPECT_EQ(form_->SongLength, FindSong(row != nullptr ? s.to : s.from)->lengthSeconds);
+    EXPECT_EQ(NowPlaying(), row != nullptr ? std::string(row->nowPlaying) : titleBefore);
+    EXPECT_EQ(form_->ChosenSongLength(), FindSong(row != nullptr ? s.to : s.from)->lengthSeconds);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, Switching,
@@ -237,27 +241,25 @@ TEST_F(Selection, TheStartUpPickIsOneOfTheFirstFiveAndAllComeUp) {
 
 TEST_F(Selection, ALaterPickNeverReturnsTheCurrentSong) {
     for (int current = 1; current <= 5; ++current) {
-        form_->CurrentSong = current;
+        form_->SelectSong(current);
         for (int i = 0; i < 200; ++i) {
             ASSERT_NE(form_->PickRandomSong(), current);
         }
     }
 }
 
-TEST_F(Selection, APickFromOneSongTakesItRatherThanDrawingForever) {
-    form_->RandomSongCount = 1;
-    form_->CurrentSong = 1;
-    EXPECT_EQ(form_->PickRandomSong(), 1);
-    form_->RandomSongCount = 0;
-    EXPECT_EQ(form_->PickRandomSong(), 1);
+TEST(SongPick, FromOneSongTakesItRatherThanDrawingForever) {
+    std::mt19937 random(1);
+    EXPECT_EQ(PickRandomSong(1, 1, random), 1);
+    EXPECT_EQ(PickRandomSong(0, 1, random), 1);
 }
 
 TEST_F(Selection, ShowingTheWindowStartsATuneAndNamesIt) {
     form_->Show();
-    ASSERT_GE(form_->CurrentSong, 1);
-    ASSERT_LE(form_->CurrentSong, 5);
-    EXPECT_EQ(form_->Title->Caption(), FindSong(form_->CurrentSong)->nowPlaying);
-    ExpectPlaying(form_->CurrentSong);
+    ASSERT_GE(form_->ChosenSong(), 1);
+    ASSERT_LE(form_->ChosenSong(), 5);
+    EXPECT_EQ(NowPlaying(), FindSong(form_->ChosenSong())->nowPlaying);
+    ExpectPlaying(form_->ChosenSong());
 }
 
 TEST_F(Selection, ATuneThatCannotLoadLeavesTheChoiceShownAndSilent) {
@@ -289,7 +291,7 @@ TEST_P(Stepping, ChoosesTheNeighbouringButton) {
         form_->SelectSong(s.from);
     }
     (form_.get()->*s.command)();
-    EXPECT_EQ(form_->CurrentSong, s.to);
+    EXPECT_EQ(form_->ChosenSong(), s.to);
     ExpectOnlyButtonPressed(s.to);
     ExpectPlaying(s.to);
     EXPECT_EQ(form_->MusicStatus(), PlaybackStatus::Playing);
@@ -326,7 +328,7 @@ TEST_F(Selection, PausePlayAndStopOnEachEngine) {
         form_->PauseMusic();
         EXPECT_EQ(form_->MusicStatus(), PlaybackStatus::Stopped) << "nothing to pause";
         form_->PlayMusic();
-        EXPECT_EQ(form_->CurrentSong, song);
+        EXPECT_EQ(form_->ChosenSong(), song);
         ExpectPlaying(song);
         EXPECT_FALSE(out_.overlapped) << "two engines sounded at once";
     }

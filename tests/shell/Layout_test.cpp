@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "assets/ScrollMessage.h"
 #include "platform/Application.h"
@@ -63,17 +64,16 @@ TEST_F(Window, ControlsStandInTheLayoutsOrderPlacesAndSettings) {
 
 TEST_F(Window, LabelsCarryTheirCaptionsAndTitleItsColour) {
     TYulebox form;
-    const TLabel* labels[] = {form.Song1_Text, form.Song2_Text, form.Song3_Text,
-                              form.Song4_Text, form.Song5_Text, form.Song6_Text};
     const char* captions[] = {"Last Xmas", "Let it snow", "Mele kalikimaka", "Rudolph", "We wish u a merry", "Feliz"};
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(labels[i]->Caption(), captions[i]);
-        EXPECT_EQ(labels[i]->Alignment, TAlignment::Center);
-        EXPECT_EQ(labels[i]->Font.pixelHeight, 13);
+        const TLabel& label = test::Named<TLabel>(form, "Song" + std::to_string(i + 1) + "_Text");
+        EXPECT_EQ(label.Caption(), captions[i]);
+        EXPECT_EQ(label.Alignment, TAlignment::Center);
+        EXPECT_EQ(label.Font.pixelHeight, 13);
     }
-    EXPECT_EQ(form.Title->Caption(), "Title");
-    EXPECT_EQ(form.Title->Font.colour, (TColor{75, 81, 122}));
-    EXPECT_GT(form.Title->Width(), 0);
+    EXPECT_EQ(test::Named<TLabel>(form, "Title").Caption(), "Title");
+    EXPECT_EQ(test::Named<TLabel>(form, "Title").Font.colour, (TColor{75, 81, 122}));
+    EXPECT_GT(test::Named<TLabel>(form, "Title").Width(), 0);
 }
 
 TEST_F(Window, FieldsStartAsConstructionLeavesThem) {
@@ -81,49 +81,60 @@ TEST_F(Window, FieldsStartAsConstructionLeavesThem) {
     EXPECT_EQ(form.Caption, "Yulebox");
     EXPECT_EQ(form.ClientWidth(), 658);
     EXPECT_EQ(form.ClientHeight(), 655);
-    EXPECT_EQ(form.ScrollOffset, 0);
-    EXPECT_EQ(form.ScrollPos, 1u);
-    EXPECT_EQ(form.ScrollStrip->Width(), 713);
-    EXPECT_EQ(form.ScrollStrip->Height(), 96);
-    EXPECT_TRUE(form.StripDirty);
-    EXPECT_EQ(form.CurrentSong, -1);
-    EXPECT_EQ(form.RandomSongCount, 5);
-    EXPECT_EQ(form.SongLength, 0);
-    EXPECT_EQ(form.ProcessionX, 658);
-    EXPECT_EQ(form.SnowmanStep, 0);
-    EXPECT_EQ(form.WalkerPhase1, 0);
-    EXPECT_EQ(form.WalkerPhase2, 2);
-    EXPECT_EQ(form.WalkerPhase3, 1);
-    EXPECT_EQ(form.SledSprite->Width(), 32);
-    EXPECT_EQ(form.WalkerFrame3->Height(), 23);
-    EXPECT_EQ(form.Animerar->Interval, 100u);
-    EXPECT_EQ(form.Snogubbe->Interval, 500u);
-    EXPECT_TRUE(form.Animerar->Enabled);
-    EXPECT_TRUE(form.Snogubbe->Enabled);
+    const Scroller& scroller = form.TextScroller();
+    EXPECT_EQ(scroller.ScrollOffset(), 0);
+    EXPECT_EQ(scroller.ScrollPos(), 1u);
+    EXPECT_EQ(scroller.ScrollStrip().Width(), 713);
+    EXPECT_EQ(scroller.ScrollStrip().Height(), 96);
+    EXPECT_TRUE(scroller.StripDirty());
+    EXPECT_EQ(form.ChosenSong(), -1);
+    EXPECT_EQ(form.ChosenSongLength(), 0);
+    const BandSteps& band = form.Band().Steps();
+    EXPECT_EQ(band.ProcessionX, 658);
+    EXPECT_EQ(band.SnowmanStep, 0);
+    EXPECT_EQ(band.WalkerPhase1, 0);
+    EXPECT_EQ(band.WalkerPhase2, 2);
+    EXPECT_EQ(band.WalkerPhase3, 1);
+    EXPECT_EQ(band.OrnamentStep, 0);
+    EXPECT_EQ(form.Band().Sprites().SledSprite->Width(), 32);
+    EXPECT_EQ(form.Band().Sprites().WalkerFrame3->Height(), 23);
+    EXPECT_EQ(form.BandTimer().Interval, 100u);
+    EXPECT_EQ(form.SnowmanTimer().Interval, 500u);
+    EXPECT_TRUE(form.BandTimer().Enabled);
+    EXPECT_TRUE(form.SnowmanTimer().Enabled);
+}
+
+TEST_F(Window, TheBandTimersHandTheirTicksToTheBand) {
+    TYulebox form;
+    form.AnimerarTimer(&form.BandTimer());
+    EXPECT_EQ(form.Band().Steps().ProcessionX, 657);
+    EXPECT_EQ(form.Band().Steps().OrnamentStep, 1);
+    form.SnogubbeTimer(&form.SnowmanTimer());
+    EXPECT_EQ(form.Band().Steps().SnowmanStep, 1);
 }
 
 TEST_F(Window, ScrollTimerTicksEvery60MsAboveNormalPriorityIntoTheScroller) {
     TYulebox form;
-    EXPECT_EQ(form.ScrollTimer->Name, "ScrollTimer");
-    EXPECT_EQ(form.ScrollTimer->Interval(), 60);
-    EXPECT_EQ(form.ScrollTimer->ThreadPriority(), TThreadPriority::tpHigher);
-    EXPECT_TRUE(form.ScrollTimer->Enabled());
-    EXPECT_TRUE(form.ScrollTimer->Sync);
-    EXPECT_TRUE(form.ScrollTimer->HasOnTimer());
-    EXPECT_TRUE(form.ScrollYta->KeepsShape);
+    EXPECT_EQ(form.ScrollerTimer().Name, "ScrollTimer");
+    EXPECT_EQ(form.ScrollerTimer().Interval(), 60);
+    EXPECT_EQ(form.ScrollerTimer().ThreadPriority(), TThreadPriority::tpHigher);
+    EXPECT_TRUE(form.ScrollerTimer().Enabled());
+    EXPECT_TRUE(form.ScrollerTimer().Sync);
+    EXPECT_TRUE(form.ScrollerTimer().HasOnTimer());
+    EXPECT_TRUE(test::Named<TPaintBox>(form, "ScrollYta").KeepsShape);
 }
 
 TEST_F(Window, TheScrollerDrawsTheTextInTheFontAndARepaintShowsTheBackgroundUntilTheNextTick) {
     TYulebox form;
-    form.ScrollTimer->SetEnabled(false);  // this test ticks by hand
+    form.ScrollerTimer().SetEnabled(false);  // this test ticks by hand
     form.Show();
-    form.ScrollTimerTimer(form.ScrollTimer);
+    form.ScrollTimerTimer(&form.ScrollerTimer());
     const int first = ScrollMessage()[1];
     ASSERT_GE(first, 33);
     ASSERT_LE(first, 90);
-    const TBitmap& font = form.ScrollText->Picture();
-    const int boxLeft = form.ScrollYta->Left();
-    const int boxTop = form.ScrollYta->Top();
+    const TBitmap& font = test::Named<TImage>(form, "ScrollText").Picture();
+    const int boxLeft = test::Named<TPaintBox>(form, "ScrollYta").Left();
+    const int boxTop = test::Named<TPaintBox>(form, "ScrollYta").Top();
     // The first character stands in the newest cell, 8 pixels in from the
     // right edge of the 649-pixel box; the rest of the row is black.
     for (int x = 0; x < 649; ++x) {
@@ -132,7 +143,7 @@ TEST_F(Window, TheScrollerDrawsTheTextInTheFontAndARepaintShowsTheBackgroundUnti
             ASSERT_EQ(form.PixelAt(boxLeft + x, boxTop + y), want) << x << "," << y;
         }
     }
-    const TBitmap& background = form.Background->Picture();
+    const TBitmap& background = test::Named<TImage>(form, "Background").Picture();
     const auto glyphShown = [&] {
         for (int x = boxLeft + 632; x < boxLeft + 649; ++x) {
             for (int y = boxTop; y < boxTop + 32; ++y) {
@@ -146,8 +157,23 @@ TEST_F(Window, TheScrollerDrawsTheTextInTheFontAndARepaintShowsTheBackgroundUnti
     ASSERT_TRUE(glyphShown());
     form.Invalidate(TRect{0, 0, 658, 655});
     EXPECT_FALSE(glyphShown());
-    form.ScrollTimerTimer(form.ScrollTimer);
+    form.ScrollTimerTimer(&form.ScrollerTimer());
     EXPECT_TRUE(glyphShown());
+}
+
+// The scroller folds lower case to upper case in the text it shows; a window
+// made later starts from the text as the disk carries it.
+TEST_F(Window, EachWindowScrollsATextOfItsOwn) {
+    TYulebox first;
+    first.ScrollerTimer().SetEnabled(false);  // this test ticks by hand
+    for (int i = 0; i < 5; ++i) {
+        first.ScrollTimerTimer(&first.ScrollerTimer());
+    }
+    ASSERT_EQ(ScrollMessage()[2], 'e') << "the text begins \"Hello\"";
+    EXPECT_EQ(first.TextScroller().Message()[2], 'E');
+    TYulebox second;
+    EXPECT_EQ(second.TextScroller().Message()[2], 'e');
+    EXPECT_EQ(ScrollMessage()[2], 'e');
 }
 
 TEST_F(Window, WithoutWindowShapingTheWindowStaysAnOpaqueRectangle) {
@@ -159,10 +185,10 @@ TEST_F(Window, HidingAReleasedButtonShowsThePressedOneBeneath) {
     TYulebox form;
     form.Show();
     const TColor up = form.PixelAt(425, 105);
-    form.Song3_Up->SetVisible(false);
-    EXPECT_EQ(form.PixelAt(425, 195), form.Song3_Down->Picture().Pixel(1, 1));
+    form.SongUp(3)->SetVisible(false);
+    EXPECT_EQ(form.PixelAt(425, 195), test::Named<TImage>(form, "Song3_Down").Picture().Pixel(1, 1));
     EXPECT_EQ(form.PixelAt(425, 105), up) << "the other buttons stay released";
-    EXPECT_NE(form.Song1_Up->Picture().Pixel(1, 1), form.Song1_Down->Picture().Pixel(1, 1));
+    EXPECT_NE(form.SongUp(1)->Picture().Pixel(1, 1), test::Named<TImage>(form, "Song1_Down").Picture().Pixel(1, 1));
 }
 
 TEST_F(Window, OnlyBackgroundTitleAndScrollerStartAMove) {
@@ -182,7 +208,7 @@ TEST_F(Window, OnlyBackgroundTitleAndScrollerStartAMove) {
     for (const Spot& s : spots) {
         EXPECT_EQ(form.PressStartsMove(s.x, s.y), s.moves) << s.x << "," << s.y;
     }
-    form.Kula1->SetVisible(false);
+    test::Named<TImage>(form, "Kula1").SetVisible(false);
     EXPECT_TRUE(form.PressStartsMove(150, 180)) << "a hidden ornament lets the background through";
 }
 

@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "platform/Application.h"
+#include "platform/Form.h"
 
 namespace yb::test {
 
@@ -25,5 +29,17 @@ protected:
 
     static inline TApplication* app_ = nullptr;
 };
+
+// The control of `form` that the layout named `name`, as the kind it was
+// made.
+template <class T>
+T& Named(const TForm& form, std::string_view name) {
+    for (TControl* c : form.Controls()) {
+        if (c->Name == name) {
+            return dynamic_cast<T&>(*c);
+        }
+    }
+    throw std::out_of_range("no control named " + std::string(name));
+}
 
 }  // namespace yb::test
