@@ -241,6 +241,24 @@ TEST_F(SidPlayerTest, RequestPendingAtTheStopSequenceIsNeverTaken) {
     EXPECT_EQ(log->writes, 1);
 }
 
+// A stop that comes before or just after the worker takes the request:
+// whichever happens, once Stop has returned nothing plays or opens again,
+// not even when the worker is let go without a new song.
+TEST_F(SidPlayerTest, StartedAndStoppedAtOnceNothingPlaysAfterTheStop) {
+    for (int round = 0; round < 20; ++round) {
+        StartSong(kTestTune);
+        player->Stop();
+        EXPECT_FALSE(player->IsPlaying());
+        EXPECT_TRUE(player->Parked());
+    }
+    const int opens = log->opens;
+    player->Resume();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::lock_guard<std::mutex> hold(log->lock);
+    EXPECT_EQ(log->opens, opens);
+    EXPECT_EQ(log->closes, log->opens);
+}
+
 TEST_F(SidPlayerTest, StopDuringAPlaybackEndsItAndParksTheWorker) {
     StartSong(kTestTune);
     ASSERT_TRUE(log->Await([&] { return log->writes > 0; }));
