@@ -2,30 +2,30 @@
 
 #include <chrono>
 
+#include "platform/UiThread.h"
+
 namespace yb {
 
 TTimerThread::TTimerThread(TimerLink& link) : link_(link) {
+    // Both run on the user-interface thread, the only one that detaches,
+    // so the link needs no lock there.
     handOff_ = [this] {
-        // Runs on the user-interface thread, the only one that detaches,
-        // so the link needs no lock here.
         if (link_.OwnerTimer != nullptr) {
             link_.OwnerTimer->Timer();
         }
     };
+    terminated_ = [this] {
+        if (link_.OwnerTimer != nullptr) {
+            link_.OwnerTimer->OnTerminate(link_.OwnerTimer);
+        }
+    };
+    thread_ = std::jthread([this](std::stop_token stop) { Run(stop); });
 }
 
 TTimerThread::~TTimerThread() {
-    TerminateAndWake();
-    WaitFor();
-}
-
-void TTimerThread::TerminateAndWake() {
-    Terminate();
-    // Taking the lock once orders the raised flag before the worker's next
-    // look at it, so the notification cannot fall between its test and
-    // its wait.
-    { std::lock_guard<std::mutex> hold(link_.lock); }
-    link_.stopRaised.notify_all();
+    thread_.request_stop();
+    ServeUiUntil(finished_);
+    // thread_'s own destructor joins the thread, which has ended or ends now.
 }
 
 std::unique_lock<std::mutex> TTimerThread::Hold() {
@@ -33,29 +33,47 @@ std::unique_lock<std::mutex> TTimerThread::Hold() {
     return std::unique_lock<std::mutex>(link_.lock);
 }
 
+void TTimerThread::Run(std::stop_token stop) {
+    nice_.Take();
+    try {
+        Execute(stop);
+    } catch (...) {
+        // A handler that threw ends the worker for good, silently.
+    }
+    try {
+        ui::RunOnUiThread(terminated_);
+    } catch (...) {
+    }
+    nice_.Leave();
+    ReleaseThreadData();
+    finished_.store(true, std::memory_order_release);
+    ui::WakeUiWaiters();
+}
+
 // The tick loop. The wait is on the monotonic clock, so a change of the
-// wall clock neither stretches nor cuts it; only the stop flag ends it
+// wall clock neither stretches nor cuts it; only a stop request ends it
 // early. A tick that arrives late is not made up for.
-void TTimerThread::Execute() {
+void TTimerThread::Execute(std::stop_token stop) {
+    const auto never = [] { return false; };
     std::unique_lock<std::mutex> hold(link_.lock);
-    while (!Terminated()) {
+    while (!stop.stop_requested()) {
         if (link_.OwnerTimer == nullptr) {
-            link_.stopRaised.wait(hold, [this] { return Terminated(); });
+            link_.sleep.wait(hold, stop, never);
             continue;
         }
         const uint16_t interval = link_.OwnerTimer->Interval();
         if (interval != 0) {
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(interval);
-            link_.stopRaised.wait_until(hold, deadline, [this] { return Terminated(); });
+            link_.sleep.wait_until(hold, stop, deadline, never);
         }
-        if (Terminated() || link_.OwnerTimer == nullptr) {
+        if (stop.stop_requested() || link_.OwnerTimer == nullptr) {
             continue;
         }
         TThreadedTimer* timer = link_.OwnerTimer;
         const bool sync = timer->Sync.load();
         hold.unlock();
         if (sync) {
-            Synchronize(handOff_);
+            ui::RunOnUiThread(handOff_);
         } else {
             // The destructor joins this thread before the timer goes, and
             // Timer itself finds a timer being destroyed disabled.
@@ -69,13 +87,7 @@ void TTimerThread::Execute() {
 TThreadedTimer::TThreadedTimer(TComponent&) {
     link_.OwnerTimer = this;
     worker_ = std::make_unique<TTimerThread>(link_);
-    worker_->OnTerminate = [link = &link_] {
-        if (link->OwnerTimer != nullptr) {
-            link->OwnerTimer->OnTerminate(link->OwnerTimer);
-        }
-    };
     workerThread_ = worker_.get();
-    worker_->Start();
 }
 
 TThreadedTimer::~TThreadedTimer() {

@@ -11,8 +11,11 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <stop_token>
+#include <thread>
 
 #include "platform/Controls.h"
 #include "platform/Thread.h"
@@ -27,32 +30,39 @@ class TThreadedTimer;
 // worker neither reads a setting nor starts a tick.
 struct TimerLink {
     std::mutex lock;
-    std::condition_variable stopRaised;    // cuts the worker's wait short
+    std::condition_variable_any sleep;     // the worker's wait; a stop request cuts it short
     TThreadedTimer* OwnerTimer = nullptr;  // null: detached
 };
 
-class TTimerThread : public TThread {
+// The worker: owns its thread, which runs from construction until the
+// destructor's stop request ends it.
+class TTimerThread {
 public:
+    // Starts the thread at once, at normal priority.
     explicit TTimerThread(TimerLink& link);
-    // Raises the stop flag, wakes the worker and joins it; hand-offs still
-    // queued run meanwhile (and find the timer detached or disabled).
-    ~TTimerThread() override;
-
-    // Raises the stop flag and cuts a wait in progress short.
-    void TerminateAndWake();
+    // Stops the thread and joins it; hand-offs still queued run meanwhile
+    // (and find the timer detached or disabled).
+    ~TTimerThread();
+    TTimerThread(const TTimerThread&) = delete;
+    TTimerThread& operator=(const TTimerThread&) = delete;
 
     // Holds the worker still for as long as the returned lock lives.
     std::unique_lock<std::mutex> Hold();
     // How often the worker was held still so far.
     unsigned Holds() const { return holds_.load(std::memory_order_relaxed); }
-
-protected:
-    void Execute() override;
+    void SetPriority(TThreadPriority priority) { nice_.Set(priority); }
 
 private:
+    void Run(std::stop_token stop);
+    void Execute(std::stop_token stop);
+
     TimerLink& link_;
-    std::function<void()> handOff_;  // the tick as the user-interface thread runs it
+    std::function<void()> handOff_;     // the tick as the user-interface thread runs it
+    std::function<void()> terminated_;  // the timer's OnTerminate, on the user-interface thread
     std::atomic<unsigned> holds_{0};
+    ThreadNice nice_;
+    std::atomic<bool> finished_{false};
+    std::jthread thread_;  // last: it ends before the members it uses
 };
 
 class TThreadedTimer : public TComponent {
@@ -81,7 +91,7 @@ public:
     std::atomic<bool> Sync{true};
 
     // The worker, or null once it has ended (a handler threw) or Stop
-    // removed it.
+    // removed it. The timer owns it in worker_; this is only a view.
     TTimerThread* WorkerThread() const { return workerThread_; }
 
     // One tick: calls the handler, if enabled and assigned.
@@ -101,8 +111,8 @@ private:
     std::shared_ptr<const TNotifyEvent> onTimer_;
     TThreadPriority priority_ = TThreadPriority::tpNormal;
     TimerLink link_;
-    std::unique_ptr<TTimerThread> worker_;  // owns the worker object
-    TTimerThread* workerThread_ = nullptr;
+    std::unique_ptr<TTimerThread> worker_;  // the worker's one owner
+    TTimerThread* workerThread_ = nullptr;  // cleared by OnTerminate
 };
 
 }  // namespace yb

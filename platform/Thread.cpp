@@ -24,7 +24,7 @@ void TThread::Start() {
 }
 
 void TThread::Run() {
-    TakePriority();
+    nice_.Take();
     try {
         Execute();
     } catch (...) {
@@ -37,11 +37,7 @@ void TThread::Run() {
         } catch (...) {
         }
     }
-    {
-        // The thread id may go to another thread once this one ends.
-        std::lock_guard<std::mutex> hold(priorityLock_);
-        kernelId_ = 0;
-    }
+    nice_.Leave();
     ReleaseThreadData();
     finished_.store(true, std::memory_order_release);
     ui::WakeUiWaiters();
@@ -51,11 +47,7 @@ void TThread::WaitFor() {
     if (!Started()) {
         return;
     }
-    if (ui::OnUiThread()) {
-        while (!Finished()) {
-            ui::WaitAndService(std::chrono::milliseconds(10));
-        }
-    }
+    ServeUiUntil(finished_);
     std::lock_guard<std::mutex> hold(joinLock_);
     if (thread_.joinable()) {
         thread_.join();
@@ -67,27 +59,42 @@ void TThread::TerminateAndWait() {
     WaitFor();
 }
 
-void TThread::SetPriority(TThreadPriority priority) {
-    std::lock_guard<std::mutex> hold(priorityLock_);
-    priority_ = priority;
-    if (kernelId_ != 0) {
-        ApplyPriority();
+void ServeUiUntil(const std::atomic<bool>& finished) {
+    if (!ui::OnUiThread()) {
+        return;
+    }
+    while (!finished.load(std::memory_order_acquire)) {
+        ui::WaitAndService(std::chrono::milliseconds(10));
     }
 }
 
-void TThread::TakePriority() {
-    std::lock_guard<std::mutex> hold(priorityLock_);
+void ThreadNice::Set(TThreadPriority priority) {
+    std::lock_guard<std::mutex> hold(lock_);
+    priority_ = priority;
+    if (kernelId_ != 0) {
+        Apply();
+    }
+}
+
+void ThreadNice::Take() {
+    std::lock_guard<std::mutex> hold(lock_);
     kernelId_ = syscall(SYS_gettid);
-    ApplyPriority();
+    Apply();
+}
+
+// The thread id may go to another thread once this one ends.
+void ThreadNice::Leave() {
+    std::lock_guard<std::mutex> hold(lock_);
+    kernelId_ = 0;
 }
 
 // The seven levels as Linux nice values of the one thread (SCHED_OTHER):
 // tpIdle 19, tpLowest 10, tpLower 5, tpNormal 0, tpHigher -5, tpHighest -10,
 // tpTimeCritical -20. Raising priority (a negative nice) needs CAP_SYS_NICE
 // or room under RLIMIT_NICE; without it the call fails and the thread keeps
-// its normal priority, silently. Called with priorityLock_ held, so a
-// change made while the thread starts is not lost.
-void TThread::ApplyPriority() {
+// its normal priority, silently. Called with lock_ held, so a change made
+// while the thread starts is not lost.
+void ThreadNice::Apply() {
     static constexpr int kNice[] = {19, 10, 5, 0, -5, -10, -20};
     setpriority(PRIO_PROCESS, static_cast<id_t>(kernelId_), kNice[static_cast<int>(priority_)]);
 }

@@ -24,6 +24,32 @@ void ReleaseThreadData();
 
 enum class TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
 
+// The scheduling priority of one thread, which any thread may set: the
+// thread itself takes it as it starts (Take) and lets go as it ends
+// (Leave), and a change made while it runs reaches it at once. Raising it
+// may need privileges that a desktop user lacks; then the thread stays at
+// normal priority.
+class ThreadNice {
+public:
+    void Set(TThreadPriority priority);
+    void Take();
+    void Leave();
+
+private:
+    void Apply();
+
+    std::mutex lock_;  // guards the two below and their application
+    TThreadPriority priority_ = TThreadPriority::tpNormal;
+    long kernelId_ = 0;  // the thread's Linux thread id while it runs
+};
+
+// Waits until `finished` holds. On the user-interface thread it runs queued
+// hand-offs meanwhile, so that a worker blocked in one cannot deadlock the
+// thread that waits to join it; the worker sets `finished` as it ends and
+// then calls ui::WakeUiWaiters. On any other thread it returns at once, and
+// the join itself waits.
+void ServeUiUntil(const std::atomic<bool>& finished);
+
 class TThread {
 public:
     TThread() = default;
@@ -51,9 +77,8 @@ public:
 
     bool Finished() const { return finished_.load(std::memory_order_acquire); }
 
-    // Scheduling priority. Raising it may need privileges that a desktop
-    // user lacks; then the thread stays at normal priority.
-    void SetPriority(TThreadPriority priority);
+    // Scheduling priority, as ThreadNice sets it.
+    void SetPriority(TThreadPriority priority) { nice_.Set(priority); }
 
     // Called on the user-interface thread after Execute has returned or
     // thrown. Set it before Start().
@@ -67,17 +92,13 @@ protected:
 
 private:
     void Run();
-    void TakePriority();
-    void ApplyPriority();
 
     std::thread thread_;
     std::mutex joinLock_;
     std::atomic<bool> started_{false};
     std::atomic<bool> terminated_{false};
     std::atomic<bool> finished_{false};
-    std::mutex priorityLock_;  // guards the two below and their application
-    TThreadPriority priority_ = TThreadPriority::tpNormal;
-    long kernelId_ = 0;  // the worker's Linux thread id once it runs
+    ThreadNice nice_;
 };
 
 }  // namespace yb

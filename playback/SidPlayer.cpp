@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "platform/SoundOutput.h"
+#include "platform/Thread.h"
 #include "playback/Audio_MMSystem.h"
 
 namespace yb {
@@ -24,130 +25,132 @@ SidPlayer::SidPlayer(DriverFactory makeDriver, TuneLookup findTune)
 SidPlayer::~SidPlayer() {
     // The owner has stopped any tune; should one still play, it ends here
     // rather than keep the join below waiting for good.
-    RequestStop();
-    Terminate();
-    {
-        // A worker between its look at Terminated() and its wait holds the
-        // lock: taking it here means the wake below cannot come too early.
-        std::lock_guard<std::mutex> hold(stateLock_);
+    Stop();
+    if (worker_.joinable()) {
+        worker_.request_stop();
+        worker_.join();
     }
-    stateChanged_.notify_all();
-    TerminateAndWait();
     builder.reset();
     driver.reset();
 }
 
 void SidPlayer::StartSong(const std::string& name, uint32_t seconds) {
     {
-        std::lock_guard<std::mutex> hold(stateLock_);
-        songName = name;
+        std::lock_guard<std::mutex> hold(lock_);
+        request_ = Request{name, seconds};
         paused_ = false;
-        endTime.store(seconds, std::memory_order_relaxed);
-        startRequested.store(true, std::memory_order_release);
         timeReached.store(false, std::memory_order_release);
     }
-    stateChanged_.notify_all();
-}
-
-void SidPlayer::RequestStop() {
-    {
-        std::lock_guard<std::mutex> hold(stateLock_);
-        RaiseStop();
-    }
-    stateChanged_.notify_all();
-}
-
-// With stateLock_ held. The driver's wait for its device ends too: the
-// loop sees the request at once, whatever the sound output does.
-void SidPlayer::RaiseStop() {
-    stopRequested.store(true, std::memory_order_release);
-    if (driver) {
-        driver->Interrupt();
-    }
-}
-
-bool SidPlayer::IsPlaying() {
-    std::lock_guard<std::mutex> hold(stateLock_);
-    return !idle.load(std::memory_order_acquire);
-}
-
-void SidPlayer::WaitUntilIdle() {
-    std::unique_lock<std::mutex> hold(stateLock_);
-    stateChanged_.wait(hold, [this] { return idle.load(std::memory_order_acquire); });
-}
-
-void SidPlayer::StopAndWait() {
-    if (IsPlaying()) {
-        RequestStop();
-        WaitUntilIdle();
-    }
+    changed_.notify_all();
 }
 
 void SidPlayer::Resume() {
     {
-        std::lock_guard<std::mutex> hold(stateLock_);
-        suspended_ = false;
+        std::lock_guard<std::mutex> hold(lock_);
+        if (state_ == State::Parked) {
+            state_ = State::Idle;
+        }
     }
-    stateChanged_.notify_all();
-    Start();
-}
-
-void SidPlayer::Suspend() {
-    std::unique_lock<std::mutex> hold(stateLock_);
-    suspended_ = true;
-    if (!idle.load(std::memory_order_acquire)) {
-        RaiseStop();
-        stateChanged_.notify_all();
-        stateChanged_.wait(hold, [this] { return idle.load(std::memory_order_acquire); });
+    changed_.notify_all();
+    if (!worker_.joinable()) {
+        worker_ = std::jthread([this](std::stop_token quit) { Run(quit); });
     }
 }
 
-bool SidPlayer::Suspended() {
-    std::lock_guard<std::mutex> hold(stateLock_);
-    return suspended_;
+// Owner thread only: it waits for the worker.
+void SidPlayer::Stop() {
+    std::unique_lock<std::mutex> hold(lock_);
+    request_.reset();
+    if (state_ == State::Playing) {
+        state_ = State::Stopping;
+        // A Write that waits for the output returns at once; one that
+        // comes later does too, until the next Open.
+        if (driver) {
+            driver->Interrupt();
+        }
+        changed_.notify_all();
+    }
+    changed_.wait(hold, [this] { return state_ != State::Stopping; });
+    state_ = State::Parked;
+}
+
+bool SidPlayer::IsPlaying() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return state_ == State::Playing || state_ == State::Stopping;
+}
+
+bool SidPlayer::Parked() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return state_ == State::Parked;
 }
 
 void SidPlayer::Pause() {
-    std::lock_guard<std::mutex> hold(stateLock_);
+    std::lock_guard<std::mutex> hold(lock_);
     paused_ = true;
 }
 
 void SidPlayer::Continue() {
     {
-        std::lock_guard<std::mutex> hold(stateLock_);
+        std::lock_guard<std::mutex> hold(lock_);
         paused_ = false;
     }
-    stateChanged_.notify_all();
+    changed_.notify_all();
 }
 
-void SidPlayer::Execute() {
-    while (TakeStartRequest()) {
+void SidPlayer::Run(std::stop_token quit) {
+    while (TakeStartRequest(quit)) {
         Play();
     }
+    ReleaseThreadData();
 }
 
-// Waits, parked, until a start request may be taken, and takes it; false
-// once the thread is to end.
-bool SidPlayer::TakeStartRequest() {
-    std::unique_lock<std::mutex> hold(stateLock_);
-    stateChanged_.wait(
-        hold, [this] { return Terminated() || (!suspended_ && startRequested.load(std::memory_order_acquire)); });
-    if (Terminated()) {
+// Waits, parked or idle, until a start request may be taken, and takes it;
+// false once the thread is to end.
+bool SidPlayer::TakeStartRequest(std::stop_token quit) {
+    std::unique_lock<std::mutex> hold(lock_);
+    if (!changed_.wait(hold, quit, [this] { return state_ == State::Idle && request_.has_value(); })) {
         return false;
     }
-    idle.store(false, std::memory_order_release);
-    stopRequested.store(false, std::memory_order_release);
-    startRequested.store(false, std::memory_order_release);
+    state_ = State::Playing;
+    songName = std::move(request_->name);
+    endTime = request_->seconds;
+    request_.reset();
     return true;
+}
+
+bool SidPlayer::KeepPlaying() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return state_ == State::Playing;
 }
 
 void SidPlayer::Play() {
     const sid2_config_t config = Configure();
-    LoadTune();
-    endTime.store(endTime.load(std::memory_order_relaxed) * engine.timebase(), std::memory_order_relaxed);
+    const bool loaded = LoadTune();
+    endTime *= engine.timebase();
+    // A tune that failed to load still opens and closes the driver.
+    const bool opened = OpenDriver(config);
+    // Each pass renders a quarter of a second; Write holds it to real time.
+    while (loaded && opened && KeepPlaying()) {
+        if (HoldWhilePaused()) {
+            continue;  // a stop that ended the hold plays nothing more
+        }
+        engine.play(driver->currentBlock, format.blockSize);
+        if (driver->Write() == nullptr) {
+            WaitOutBlock();
+        }
+        if (engine.time() >= endTime) {
+            timeReached.store(true, std::memory_order_release);
+        }
+    }
+    EndPlayback();
+}
+
+// Makes the driver at the first playback and opens it in the engine's
+// format; false when it failed to open.
+bool SidPlayer::OpenDriver(const sid2_config_t& config) {
     if (!driver) {
         std::unique_ptr<AudioBase> made = makeDriver_();
-        std::lock_guard<std::mutex> hold(stateLock_);
+        std::lock_guard<std::mutex> hold(lock_);
         driver = std::move(made);
     }
     format.sampleRate = config.frequency;
@@ -155,48 +158,32 @@ void SidPlayer::Play() {
     format.channels = 1;  // mono playback
     format.blockSize = 0;
     driver->Open(format);
-    if (driver->currentBlock == nullptr) {
-        stopRequested.store(true, std::memory_order_release);
-    }
-    // Each pass renders a quarter of a second; Write holds it to real time.
-    while (!stopRequested.load(std::memory_order_acquire)) {
-        if (HoldWhilePaused()) {
-            continue;  // a stop request that ended the hold plays nothing more
-        }
-        engine.play(driver->currentBlock, format.blockSize);
-        if (driver->Write() == nullptr) {
-            WaitOutBlock();
-        }
-        if (engine.time() >= endTime.load(std::memory_order_relaxed)) {
-            timeReached.store(true, std::memory_order_release);
-        }
-    }
-    EndPlayback();
+    return driver->currentBlock != nullptr;
 }
 
 // A failed Write returns at once and the loop goes on into the same block;
 // waiting out the time the block would have played keeps the loop at real
-// time rather than spinning on a core. A stop request ends the wait.
+// time rather than spinning on a core. Stop ends the wait.
 void SidPlayer::WaitOutBlock() {
     const uint64_t bytesPerSecond =
         std::max<uint64_t>(uint64_t{format.sampleRate} * format.channels * (format.precision / 8), 1);
     const auto block = std::chrono::microseconds(uint64_t{format.blockSize} * 1000000 / bytesPerSecond);
-    std::unique_lock<std::mutex> hold(stateLock_);
-    stateChanged_.wait_for(hold, block, [this] { return stopRequested.load(std::memory_order_acquire); });
+    std::unique_lock<std::mutex> hold(lock_);
+    changed_.wait_for(hold, block, [this] { return state_ != State::Playing; });
 }
 
 // While paused: the output drops what it holds queued, and the worker sleeps,
 // waking for nothing else, until it may go on or must stop. The engine is
 // left where it was and renders on from there. True when it held.
 bool SidPlayer::HoldWhilePaused() {
-    std::unique_lock<std::mutex> hold(stateLock_);
+    std::unique_lock<std::mutex> hold(lock_);
     if (!paused_) {
         return false;
     }
     hold.unlock();
     driver->Reset();
     hold.lock();
-    stateChanged_.wait(hold, [this] { return !paused_ || stopRequested.load(std::memory_order_acquire); });
+    changed_.wait(hold, [this] { return !paused_ || state_ != State::Playing; });
     return true;
 }
 
@@ -229,15 +216,14 @@ sid2_config_t SidPlayer::Configure() {
     return config;
 }
 
-// An unknown name or bytes that are no tune end the playback before it
-// plays a sound.
-void SidPlayer::LoadTune() {
+// False for an unknown name or bytes that are no tune: the playback then
+// ends before it plays a sound.
+bool SidPlayer::LoadTune() {
     const ResourceBlock bytes = findTune_(songName);
-    if (!tune.read(bytes.data(), static_cast<uint_least32_t>(bytes.size()))) {
-        stopRequested.store(true, std::memory_order_release);
-    }
+    const bool read = tune.read(bytes.data(), static_cast<uint_least32_t>(bytes.size()));
     tune.selectSong(0);
     engine.load(&tune);
+    return read;
 }
 
 void SidPlayer::EndPlayback() {
@@ -245,10 +231,10 @@ void SidPlayer::EndPlayback() {
     engine.load(nullptr);
     driver->Close();
     {
-        std::lock_guard<std::mutex> hold(stateLock_);
-        idle.store(true, std::memory_order_release);
+        std::lock_guard<std::mutex> hold(lock_);
+        state_ = state_ == State::Stopping ? State::Parked : State::Idle;
     }
-    stateChanged_.notify_all();
+    changed_.notify_all();
 }
 
 }  // namespace yb

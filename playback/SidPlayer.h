@@ -2,13 +2,10 @@
 // resources, emulated by libsidplay2 with reSID, through a sound driver.
 //
 // The owner (user-interface thread) starts a tune with StartSong and Resume,
-// and stops it with
-//     StopAndWait();
-//     if (!Suspended()) Suspend();
-// before it starts another tune or destroys the player. The worker waits
-// for a start request, plays the tune block by block until a stop request,
-// closes the driver and waits again. A suspended worker is parked on a
-// condition variable and does nothing at all.
+// and ends it with Stop before it starts another tune or destroys the
+// player. The worker waits for a start request, plays the tune block by
+// block until Stop, closes the driver and waits again. A parked worker
+// takes no request and does nothing at all.
 #pragma once
 
 #include <sidplay/SidTune.h>
@@ -20,54 +17,55 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "assets/Resources.h"
-#include "platform/Thread.h"
 #include "playback/AudioBase.h"
 
 class ReSIDBuilder;
 
 namespace yb {
 
-class SidPlayer : public TThread {
+class SidPlayer {
 public:
     using DriverFactory = std::function<std::unique_ptr<AudioBase>()>;
     using TuneLookup = std::function<ResourceBlock(std::string_view name)>;
 
-    // The thread is created suspended; the first Resume starts it.
+    // The worker is parked; the first Resume starts its thread.
     SidPlayer();
     // `makeDriver` makes the sound output once, at the first playback;
     // `findTune` finds a tune's bytes by name, which stay valid for good.
     explicit SidPlayer(DriverFactory makeDriver, TuneLookup findTune = &FindResource);
-    ~SidPlayer() override;
+    // Stops any playback, then ends and joins the worker.
+    ~SidPlayer();
+    SidPlayer(const SidPlayer&) = delete;
+    SidPlayer& operator=(const SidPlayer&) = delete;
 
-    // Hands over the resource name and the length and raises the request.
+    // Hands over the resource name and the length in seconds; the worker
+    // takes the request once it is not parked.
     void StartSong(const std::string& name, uint32_t seconds);
-    void RequestStop();
+    // Lets a parked worker take a start request.
+    void Resume();
+    // Ends the playback, if one runs, and parks the worker; returns once the
+    // worker has closed its sound output. The driver's Interrupt ends any
+    // wait for the output, so this takes at most the block in hand, a
+    // quarter of a second, whatever the output does. A start request not
+    // yet taken is dropped: it is never taken afterwards.
+    void Stop();
+
     // From the taking of a start request until its playback has closed the driver.
     bool IsPlaying();
-    // Returns once IsPlaying() is false.
-    void WaitUntilIdle();
-    // If a playback runs: RequestStop(), then WaitUntilIdle(). Returns once
-    // the worker has closed its sound output.
-    void StopAndWait();
-
-    // Lets the worker take a start request.
-    void Resume();
-    // Parks the worker where it waits for a start request; a pending request
-    // stays untaken. A playback that runs all the same (taken after the
-    // owner last saw IsPlaying() false) is stopped, and Suspend returns
-    // once it has closed the driver.
-    void Suspend();
-    bool Suspended();
+    bool Parked();
 
     // Holds the playback where it is, silent: the worker drops the sound its
-    // output holds queued and sleeps until Continue or a stop request.
-    // Returns at once; the sound ends once the worker has finished the block
-    // it writes (a quarter of a second at most). StartSong lets go of a
-    // hold; a pause after it holds the new tune before its first block.
+    // output holds queued and sleeps until Continue or Stop. Returns at
+    // once; the sound ends once the worker has finished the block it writes
+    // (a quarter of a second at most). StartSong lets go of a hold; a pause
+    // after it holds the new tune before its first block.
     void Pause();
     void Continue();
 
@@ -76,39 +74,47 @@ public:
     // The emulation builder, null before the first playback. Ask while idle.
     const ReSIDBuilder* Builder() const { return builder.get(); }
 
-protected:
-    void Execute() override;
-
 private:
-    bool TakeStartRequest();
-    void RaiseStop();
+    // Parked: takes no request. Idle: waits for one. Playing: from taking a
+    // request until the driver is closed. Stopping: Stop waits for the
+    // playback to end, and then the worker parks.
+    enum class State { Parked, Idle, Playing, Stopping };
+    struct Request {
+        std::string name;
+        uint32_t seconds;
+    };
+
+    void Run(std::stop_token quit);
+    bool TakeStartRequest(std::stop_token quit);
+    bool KeepPlaying();
     void Play();
     sid2_config_t Configure();
-    void LoadTune();
+    bool LoadTune();
+    bool OpenDriver(const sid2_config_t& config);
     void WaitOutBlock();
     bool HoldWhilePaused();
     void EndPlayback();
 
+    // Used by the worker alone while a playback runs.
     SidTune tune;
     sidplay2 engine;
     std::unique_ptr<ReSIDBuilder> builder;
-    std::unique_ptr<AudioBase> driver;  // set by the worker under stateLock_
+    std::unique_ptr<AudioBase> driver;  // set by the worker under lock_, so that Stop can interrupt it
     AudioFormat format;
-    std::atomic<bool> idle{true};
-    std::atomic<bool> stopRequested{true};
-    std::atomic<bool> startRequested{false};
-    std::string songName;              // written before startRequested is raised
-    std::atomic<uint32_t> endTime{0};  // seconds, then engine time units while playing
-    std::atomic<bool> timeReached{false};
+    std::string songName;  // the taken request's
+    uint32_t endTime = 0;  // engine time units
 
+    std::atomic<bool> timeReached{false};
     DriverFactory makeDriver_;
     TuneLookup findTune_;
-    // Makes taking a start request one step with respect to RequestStop,
-    // IsPlaying and Suspend; the worker parks on stateChanged_.
-    std::mutex stateLock_;
-    std::condition_variable stateChanged_;
-    bool suspended_ = true;
+
+    std::mutex lock_;  // guards the three below and `driver` being set
+    std::condition_variable_any changed_;
+    State state_ = State::Parked;
+    std::optional<Request> request_;  // the start request not yet taken
     bool paused_ = false;
+
+    std::jthread worker_;  // last: it ends before the members it uses
 };
 
 }  // namespace yb

@@ -68,11 +68,6 @@ void TYulebox::StartSidSong(const char* resourceName) {
     Player->Resume();
 }
 
-void TYulebox::StopSidSong() {
-    Player->StopAndWait();
-    if (!Player->Suspended()) {
-        Player->Suspend();
-    }
-}
+void TYulebox::StopSidSong() { Player->Stop(); }
 
 }  // namespace yb

@@ -76,8 +76,7 @@ PlayerRun PlayThroughPlayer(const Tune& tune, int seconds) {
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     PlayerRun run;
     run.threads = yb::bench::ThreadCpuSince(threadsStart);
-    player.StopAndWait();
-    player.Suspend();
+    player.Stop();
     const double audio = writes.load() / 4.0;
     run.perSecond = (CpuSeconds() - start) / audio;
     for (auto& [name, cpu] : run.threads) {

@@ -67,7 +67,11 @@ TEST_F(ThreadedTimer, StartsWithItsDefaultsAndAWorker) {
     EXPECT_FALSE(timer.HasOnTimer());
     EXPECT_EQ(timer.ThreadPriority(), TThreadPriority::tpNormal);
     ASSERT_NE(timer.WorkerThread(), nullptr);
-    EXPECT_TRUE(timer.WorkerThread()->Started());
+    // Nothing but the constructor started the worker: it ticks, once its
+    // first wait of the default second is over.
+    timer.SetOnTimer([this](TObject*) { ++ticks_; });
+    ServeUntil([&] { return ticks_ >= 1; });
+    EXPECT_GE(ticks_, 1);
 }
 
 struct ModeCase {

@@ -19,8 +19,6 @@ struct CaptureLog {
     // Set before the player runs.
     bool failOpen = false;
     bool failWrites = false;                  // every Write fails at once, keeping its block
-    int holdAtWrite = 0;                      // Write number n (from 1) waits for Release(); 0: none
-                                              // (an output that stopped playing)
     std::function<void()> onOpen;             // player thread, after Open
     std::function<void(int writes)> onWrite;  // player thread, after a Write is recorded
     std::function<void()> onClose;            // player thread, before Close
@@ -32,6 +30,7 @@ struct CaptureLog {
     int closes = 0;
     int writes = 0;
     int resets = 0;
+    int holdAtWrite = 0;  // Write number n (from 1) waits for Release or Interrupt; 0: none
     bool released = false;
     int interrupts = 0;
     std::vector<AudioFormat> formats;  // as Open handed them back
@@ -42,6 +41,13 @@ struct CaptureLog {
     bool Await(Pred done) {
         std::unique_lock<std::mutex> hold(lock);
         return changed.wait_for(hold, std::chrono::minutes(1), done);
+    }
+    // Any thread, while the player is parked: Write number `write` waits,
+    // as on an output that stopped playing.
+    void HoldAt(int write) {
+        std::lock_guard<std::mutex> hold(lock);
+        holdAtWrite = write;
+        released = false;
     }
     void Release() {
         std::lock_guard<std::mutex> hold(lock);
@@ -84,6 +90,7 @@ public:
 
     void* Write() override {
         int writes = 0;
+        bool held = false;
         {
             std::lock_guard<std::mutex> hold(log_->lock);
             if (log_->failWrites) {
@@ -93,12 +100,13 @@ public:
             }
             log_->bytes.insert(log_->bytes.end(), ring_[index_].begin(), ring_[index_].end());
             writes = ++log_->writes;
+            held = writes == log_->holdAtWrite;
             log_->changed.notify_all();
         }
         if (log_->onWrite) {
             log_->onWrite(writes);
         }
-        if (writes == log_->holdAtWrite) {
+        if (held) {
             log_->Await([&] { return log_->released; });
         }
         index_ = (index_ + 1) % ring_.size();

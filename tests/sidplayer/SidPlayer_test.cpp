@@ -50,27 +50,17 @@ protected:
         player->Resume();
     }
 
-    // The owner's stop sequence.
-    void StopSong() {
-        player->StopAndWait();
-        if (!player->Suspended()) {
-            player->Suspend();
-        }
-    }
-
-    // Plays `name` until the player has written `blocks` more blocks (its
-    // own thread then asks it to stop) or ends by itself, and waits until
-    // it has closed the driver.
+    // Plays `name` until the player has written `blocks` more blocks (the
+    // last of them held in Write until the stop) or ends by itself, then
+    // stops it.
     void PlayBlocks(const char* name, int blocks) {
         const int closesBefore = log->closes;
-        log->onWrite = [this, stopAt = log->writes + blocks](int writes) {
-            if (writes == stopAt) {
-                player->RequestStop();
-            }
-        };
+        const int stopAt = log->writes + blocks;
+        log->HoldAt(stopAt);
         StartSong(name);
-        ASSERT_TRUE(log->Await([&] { return log->closes > closesBefore; }));
-        StopSong();
+        ASSERT_TRUE(log->Await([&] { return log->closes > closesBefore || log->writes == stopAt; }));
+        player->Stop();
+        EXPECT_EQ(log->closes, closesBefore + 1);
     }
 
     // A direct render of `playbacks` playbacks of `blocks` blocks each, on
@@ -106,9 +96,11 @@ long FirstDifference(const std::vector<unsigned char>& a, const std::vector<unsi
 
 TEST_F(SidPlayerTest, IdlePlayerThatNeverPlayedMakesNothing) {
     EXPECT_FALSE(player->IsPlaying());
-    EXPECT_TRUE(player->Suspended());
+    EXPECT_TRUE(player->Parked());
     player->Resume();
-    StopSong();
+    EXPECT_FALSE(player->Parked());
+    player->Stop();
+    EXPECT_TRUE(player->Parked());
 
     EXPECT_EQ(player->Builder(), nullptr);
     player.reset();
@@ -149,24 +141,23 @@ TEST_F(SidPlayerTest, IsPlayingFromTakingTheRequestUntilTheDriverIsClosed) {
     std::atomic<bool> playingAtClose{false};
     log->onOpen = [&] { playingAtOpen = player->IsPlaying(); };
     log->onClose = [&] { playingAtClose = player->IsPlaying(); };
-    log->holdAtWrite = 1;
+    log->HoldAt(1);
 
     StartSong(kTestTune);
     ASSERT_TRUE(log->Await([&] { return log->writes == 1; }));
     EXPECT_TRUE(player->IsPlaying());
-    player->RequestStop();
-    log->Release();
-    player->WaitUntilIdle();
+    player->Stop();
 
     EXPECT_FALSE(player->IsPlaying());
     EXPECT_TRUE(playingAtOpen);
     EXPECT_TRUE(playingAtClose);
     EXPECT_EQ(log->closes, 1);
-    StopSong();
 }
 
-TEST_F(SidPlayerTest, StopRequestWhileIdleDoesNotSpoilTheNextSong) {
-    player->RequestStop();
+TEST_F(SidPlayerTest, StopWithNoPlaybackDoesNotSpoilTheNextSong) {
+    player->Stop();  // parked, no thread yet
+    player->Resume();
+    player->Stop();  // idle
 
     PlayBlocks(kTestTune, 3);
 
@@ -213,23 +204,19 @@ TEST_F(SidPlayerTest, FailingWritesKeepThePlaybackAtRealTime) {
 
     EXPECT_TRUE(player->IsPlaying()) << "a failed Write does not end the playback";
     EXPECT_LE(writes, 2 * 4 * seconds + 2) << "in " << seconds << " s";
-    StopSong();
+    player->Stop();
     EXPECT_EQ(log->closes, 1);
 }
 
 TEST_F(SidPlayerTest, TimeReachedRisesPastTheLengthWhileTheTunePlaysOn) {
     std::vector<bool> reached;
     PlayBlocks(kTestTune, 1);
-    log->onWrite = [&](int writes) {
-        reached.push_back(player->TimeReached());
-        if (writes == 9) {
-            player->RequestStop();
-        }
-    };
+    log->onWrite = [&](int) { reached.push_back(player->TimeReached()); };
+    log->HoldAt(9);
 
     StartSong(kTestTune, 1);
-    ASSERT_TRUE(log->Await([&] { return log->closes == 2; }));
-    StopSong();
+    ASSERT_TRUE(log->Await([&] { return log->writes == 9; }));
+    player->Stop();
 
     ASSERT_EQ(reached.size(), 8u) << "the tune plays on past its one second";
     EXPECT_FALSE(reached.front());
@@ -237,32 +224,49 @@ TEST_F(SidPlayerTest, TimeReachedRisesPastTheLengthWhileTheTunePlaysOn) {
     EXPECT_TRUE(player->TimeReached());
     player->StartSong(kTestTune, 1);
     EXPECT_FALSE(player->TimeReached()) << "a new song clears it";
-    StopSong();
+    player->Stop();
 }
 
 TEST_F(SidPlayerTest, RequestPendingAtTheStopSequenceIsNeverTaken) {
     PlayBlocks(kTestTune, 1);
     player->StartSong(kTestTune, 60);  // the thread stays suspended
-    StopSong();
+    player->Stop();
 
     // The next song replaces the pending one: a single playback, silent.
     StartSong(kUnknownTune);
     ASSERT_TRUE(log->Await([&] { return log->closes == 2; }));
-    StopSong();
+    player->Stop();
 
     EXPECT_EQ(log->opens, 2);
     EXPECT_EQ(log->writes, 1);
 }
 
-TEST_F(SidPlayerTest, SuspendDuringAPlaybackEndsItFirst) {
-    // A request taken after the owner last saw IsPlaying() false.
+// A stop that comes before or just after the worker takes the request:
+// whichever happens, once Stop has returned nothing plays or opens again,
+// not even when the worker is let go without a new song.
+TEST_F(SidPlayerTest, StartedAndStoppedAtOnceNothingPlaysAfterTheStop) {
+    for (int round = 0; round < 20; ++round) {
+        StartSong(kTestTune);
+        player->Stop();
+        EXPECT_FALSE(player->IsPlaying());
+        EXPECT_TRUE(player->Parked());
+    }
+    const int opens = log->opens;
+    player->Resume();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::lock_guard<std::mutex> hold(log->lock);
+    EXPECT_EQ(log->opens, opens);
+    EXPECT_EQ(log->closes, log->opens);
+}
+
+TEST_F(SidPlayerTest, StopDuringAPlaybackEndsItAndParksTheWorker) {
     StartSong(kTestTune);
     ASSERT_TRUE(log->Await([&] { return log->writes > 0; }));
 
-    player->Suspend();
+    player->Stop();
 
     EXPECT_FALSE(player->IsPlaying());
-    EXPECT_TRUE(player->Suspended());
+    EXPECT_TRUE(player->Parked());
     EXPECT_EQ(log->closes, 1);
 }
 
@@ -284,10 +288,8 @@ TEST_F(SidPlayerTest, PauseHoldsTheWorkerStillAndContinueGoesOnWhereItStood) {
         if (writes == 3) {
             player->Pause();
         }
-        if (writes == 8) {
-            player->RequestStop();
-        }
     };
+    log->HoldAt(8);
     StartSong(kTestTune);
     ASSERT_TRUE(log->Await([&] { return log->resets == 1; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -295,8 +297,9 @@ TEST_F(SidPlayerTest, PauseHoldsTheWorkerStillAndContinueGoesOnWhereItStood) {
     EXPECT_TRUE(player->IsPlaying());
 
     player->Continue();
-    ASSERT_TRUE(log->Await([&] { return log->closes == 1; }));
-    StopSong();
+    ASSERT_TRUE(log->Await([&] { return log->writes == 8; }));
+    player->Stop();
+    EXPECT_EQ(log->closes, 1);
     EXPECT_EQ(FirstDifference(log->bytes, Direct(8)), -1);
 }
 
@@ -308,7 +311,7 @@ TEST_F(SidPlayerTest, PauseBeforeTheWorkerTakesTheRequestHoldsTheTuneBeforeItsFi
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(log->writes, 0);
 
-    StopSong();
+    player->Stop();
     EXPECT_EQ(log->closes, 1);
 }
 
@@ -321,7 +324,7 @@ TEST_F(SidPlayerTest, StopWhilePausedEndsThePlaybackWithoutAnotherBlock) {
     StartSong(kTestTune);
     ASSERT_TRUE(log->Await([&] { return log->resets == 1; }));
 
-    StopSong();
+    player->Stop();
 
     EXPECT_EQ(log->closes, 1);
     EXPECT_EQ(log->writes, 2);
@@ -333,11 +336,11 @@ TEST_F(SidPlayerTest, StopWhilePausedEndsThePlaybackWithoutAnotherBlock) {
 // An output that stops taking blocks (a stalled sound server) holds the
 // player in Write; the stop must not wait for it to play again.
 TEST_F(SidPlayerTest, StopDoesNotWaitOnAnOutputThatStoppedPlaying) {
-    log->holdAtWrite = 3;
+    log->HoldAt(3);
     StartSong(kTestTune);
     ASSERT_TRUE(log->Await([&] { return log->writes == 3; }));
     const auto asked = std::chrono::steady_clock::now();
-    auto stopped = std::async(std::launch::async, [this] { StopSong(); });
+    auto stopped = std::async(std::launch::async, [this] { player->Stop(); });
     const bool prompt = stopped.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
     const auto took = std::chrono::steady_clock::now() - asked;
     if (!prompt) {
