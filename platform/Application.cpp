@@ -10,7 +10,6 @@
 
 #include "platform/Form.h"
 #include "platform/Graphics.h"
-#include "platform/UiThread.h"
 #include "platform/private/SdlSurface.h"
 #include "platform/private/X11Desktop.h"
 
@@ -100,14 +99,13 @@ TApplication::TApplication() = default;
 TApplication::~TApplication() {
     DestroyMainForm();
     if (initialized_) {
-        CloseFonts();
         TTF_Quit();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 }
 
 void TApplication::Initialize() {
-    ui::BindUiThread();
+    handOffs_.Bind();
     // The window surface must be the X server's own framebuffer: an
     // accelerated one would remake the window for GL and lose its shape.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -139,7 +137,7 @@ void TApplication::Initialize() {
     }
     initialized_ = true;
     WakeEventType();
-    ui::SetEventLoopWaker(WakeEventLoop);
+    handOffs_.SetEventLoopWaker(WakeEventLoop);
 }
 
 void TApplication::SetMainForm(std::unique_ptr<TForm> form) {
@@ -167,7 +165,7 @@ void TApplication::Run() {
 // before the window goes; the joins of teardown wait without them. (One
 // that the server takes up late is let go: ForgiveLateWakes.)
 void TApplication::DestroyMainForm() {
-    ui::SetEventLoopWaker(nullptr);
+    handOffs_.SetEventLoopWaker(nullptr);
     mainForm_.reset();
 }
 
@@ -200,7 +198,7 @@ bool TApplication::ProcessMessages(int waitMs) {
         }
         got = SDL_PollEvent(&e);
     }
-    ui::ServicePending();
+    handOffs_.ServicePending();
     FireDueTimers();
     form->Present();
     return !form->Closed() && !terminated_;

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/UiThread.h"
+
 namespace yb {
 
 class TForm;
@@ -52,6 +54,9 @@ private:
     // window. The application runs no event loop after this.
     void DestroyMainForm();
 
+    // Made before the main window and gone after it: every worker that hands
+    // off to the event loop has ended by then.
+    ui::HandOffs handOffs_;
     std::unique_ptr<TForm> mainForm_;
     bool initialized_ = false;
     bool terminated_ = false;

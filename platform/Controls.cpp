@@ -2,26 +2,30 @@
 
 #include <SDL_ttf.h>
 
-#include <map>
 #include <utility>
 
 #include "platform/Form.h"
+#include "platform/private/FormNative.h"
 #include "platform/private/SdlSurface.h"
 
 namespace yb {
-namespace {
 
-// Open fonts by (face data, pixel height), kept until the font engine stops.
-std::map<std::pair<const void*, int>, TTF_Font*>& FontCache() {
-    static std::map<std::pair<const void*, int>, TTF_Font*> cache;
-    return cache;
+FontCache::~FontCache() {
+    // A window that outlives the font engine has nothing left to close.
+    if (TTF_WasInit() == 0) {
+        return;
+    }
+    for (auto& [key, font] : open_) {
+        if (font != nullptr) {
+            TTF_CloseFont(font);
+        }
+    }
 }
 
-TTF_Font* FontFor(const TFont& font) {
-    auto& cache = FontCache();
+TTF_Font* FontCache::For(const TFont& font) {
     const auto key = std::make_pair(static_cast<const void*>(font.face.data()), font.pixelHeight);
-    auto found = cache.find(key);
-    if (found != cache.end()) {
+    auto found = open_.find(key);
+    if (found != open_.end()) {
         return found->second;
     }
     TTF_Font* opened = nullptr;
@@ -30,19 +34,8 @@ TTF_Font* FontFor(const TFont& font) {
         // At the library's 72 dpi a size in points is the em height in pixels.
         opened = TTF_OpenFontRW(rw, 1, font.pixelHeight);
     }
-    cache.emplace(key, opened);
+    open_.emplace(key, opened);
     return opened;
-}
-
-}  // namespace
-
-void CloseFonts() {
-    for (auto& [key, font] : FontCache()) {
-        if (font != nullptr) {
-            TTF_CloseFont(font);
-        }
-    }
-    FontCache().clear();
 }
 
 TControl::TControl(TForm& owner) : owner_(owner) {}
@@ -95,7 +88,7 @@ const Surface* TLabel::RenderedText() {
         return rendered_.text.get();
     }
     rendered_.text.reset();
-    TTF_Font* f = FontFor(Font);
+    TTF_Font* f = Owner().Window().fonts.For(Font);
     if (f == nullptr || caption_.empty()) {
         return nullptr;
     }
@@ -114,7 +107,7 @@ void TLabel::SetCaption(const std::string& text) {
     if (AutoSize) {
         int w = 0;
         int h = 0;
-        if (TTF_Font* f = FontFor(Font)) {
+        if (TTF_Font* f = Owner().Window().fonts.For(Font)) {
             TTF_SizeUTF8(f, caption_.c_str(), &w, &h);
             h = TTF_FontHeight(f);
         }
@@ -139,7 +132,7 @@ void TLabel::PaintOn(Surface& target, const TRect& area) {
         return;
     }
     SDL_Surface* text = rendered->sdl;
-    TTF_Font* f = FontFor(Font);
+    TTF_Font* f = Owner().Window().fonts.For(Font);
     int x = Left();
     int y = Top();
     if (Alignment == TAlignment::Center) {

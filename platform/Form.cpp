@@ -2,33 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/private/FormNative.h"
 #include "platform/private/SdlSurface.h"
 #include "platform/private/WindowShape.h"
 #include "platform/private/X11Desktop.h"
 #include "platform/private/X11Picture.h"
 
 namespace yb {
-
-struct TForm::Native {
-    SDL_Window* window = nullptr;
-    std::unique_ptr<Surface> canvas;  // the composed client area
-    // On X: the picture as the server keeps it. Elsewhere SDL's window
-    // surface carries it.
-    std::unique_ptr<X11Picture> picture;
-    // A move the program makes itself, where no window manager took it:
-    // the window follows the mouse from where the button went down.
-    bool selfMoving = false;
-    int pressScreenX = 0;
-    int pressScreenY = 0;
-    int pressLeft = 0;
-    int pressTop = 0;
-    ~Native() {
-        picture.reset();
-        if (window != nullptr) {
-            SDL_DestroyWindow(window);
-        }
-    }
-};
 
 namespace {
 

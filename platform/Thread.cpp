@@ -7,8 +7,6 @@
 
 #include <chrono>
 
-#include "platform/UiThread.h"
-
 namespace yb {
 
 void ReleaseThreadData() { SDL_TLSCleanup(); }
@@ -24,6 +22,7 @@ void TThread::Start() {
 }
 
 void TThread::Run() {
+    ui::Adopt(handOffs_);
     TakePriority();
     try {
         Execute();
@@ -44,16 +43,18 @@ void TThread::Run() {
     }
     ReleaseThreadData();
     finished_.store(true, std::memory_order_release);
-    ui::WakeUiWaiters();
+    if (handOffs_ != nullptr) {
+        handOffs_->WakeWaiters();
+    }
 }
 
 void TThread::WaitFor() {
     if (!Started()) {
         return;
     }
-    if (ui::OnUiThread()) {
+    if (handOffs_ != nullptr && handOffs_->OnUiThread()) {
         while (!Finished()) {
-            ui::WaitAndService(std::chrono::milliseconds(10));
+            handOffs_->WaitAndService(std::chrono::milliseconds(10));
         }
     }
     std::lock_guard<std::mutex> hold(joinLock_);

@@ -6,7 +6,6 @@
 #include <chrono>
 
 #include "platform/SoundOutput.h"
-#include "playback/Audio_MMSystem.h"
 
 namespace yb {
 namespace {
@@ -15,8 +14,6 @@ namespace {
 constexpr uint32_t kSampleRate = SoundOutput::kRate;
 
 }  // namespace
-
-SidPlayer::SidPlayer() : SidPlayer([] { return std::make_unique<Audio_MMSystem>(); }) {}
 
 SidPlayer::SidPlayer(DriverFactory makeDriver, TuneLookup findTune)
     : tune(nullptr, nullptr, false), makeDriver_(std::move(makeDriver)), findTune_(std::move(findTune)) {}

@@ -37,7 +37,6 @@ public:
     using TuneLookup = std::function<ResourceBlock(std::string_view name)>;
 
     // The thread is created suspended; the first Resume starts it.
-    SidPlayer();
     // `makeDriver` makes the sound output once, at the first playback;
     // `findTune` finds a tune's bytes by name, which stay valid for good.
     explicit SidPlayer(DriverFactory makeDriver, TuneLookup findTune = &FindResource);

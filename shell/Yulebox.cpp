@@ -7,12 +7,14 @@
 #include "assets/SpriteLoader.h"
 #include "effects/Procession.h"
 #include "effects/Scroller.h"
+#include "playback/Audio_MMSystem.h"
 
 namespace yb {
 
 TYulebox::TYulebox(MusicOutputs outputs)
     : TForm(286, 134, 658, 655),
-      audioLayer_(outputs.audioLayer ? std::move(outputs.audioLayer) : std::make_unique<DeviceAudioLayer>()),
+      sound_(outputs.sound ? std::move(outputs.sound) : std::make_shared<SoundOutput>()),
+      audioLayer_(outputs.audioLayer ? std::move(outputs.audioLayer) : std::make_unique<DeviceAudioLayer>(sound_)),
       modStream_(*audioLayer_) {
     Caption = "Yulebox";
     OnCreate = [this](TObject* s) { FormCreate(s); };
@@ -35,8 +37,10 @@ TYulebox::TYulebox(MusicOutputs outputs)
     WalkerPhase1 = 0;
     WalkerPhase2 = 2;
     WalkerPhase3 = 1;
-    Player =
-        outputs.sidDriver ? std::make_unique<SidPlayer>(std::move(outputs.sidDriver)) : std::make_unique<SidPlayer>();
+    if (!outputs.sidDriver) {
+        outputs.sidDriver = [sound = sound_] { return std::make_unique<Audio_MMSystem>(sound); };
+    }
+    Player = std::make_unique<SidPlayer>(std::move(outputs.sidDriver));
     // The layout names a system colour for Title that is never seen; the
     // constructor sets the real one.
     Title->SetFontColour(TColor{75, 81, 122});

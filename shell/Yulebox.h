@@ -10,6 +10,7 @@
 #include "platform/Controls.h"
 #include "platform/Form.h"
 #include "platform/MediaControls.h"
+#include "platform/SoundOutput.h"
 #include "playback/AudioLayer.h"
 #include "playback/ModStreamPlayer.h"
 #include "playback/SidPlayer.h"
@@ -19,8 +20,11 @@ namespace yb {
 inline constexpr TColor ColourKey{50, 57, 71};
 
 // What the window plays its tunes through. Left empty, the window makes
-// the real ones; tests hand in instrumented stand-ins.
+// the real ones; tests hand in instrumented stand-ins. `sound` is the one
+// sound output of the run: the real SID driver and audio layer take turns
+// feeding it, and the sound server shows the playing tune's name on it.
 struct MusicOutputs {
+    std::shared_ptr<SoundOutput> sound;
     SidPlayer::DriverFactory sidDriver;
     std::unique_ptr<AudioLayer> audioLayer;
 };
@@ -138,6 +142,7 @@ private:
     void StartMediaControls();
     void PublishMusicState();
 
+    std::shared_ptr<SoundOutput> sound_;
     std::unique_ptr<AudioLayer> audioLayer_;
     ModStreamPlayer modStream_;
     std::mt19937 random_;

@@ -29,7 +29,4 @@ void BlitKeyed(SDL_Surface* source, SDL_Rect from, SDL_Surface* target, int x, i
 
 TColor ReadPixel(const SDL_Surface* s, int x, int y);
 
-// Closes every font the labels opened; called before the font engine stops.
-void CloseFonts();
-
 }  // namespace yb

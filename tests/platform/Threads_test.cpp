@@ -38,7 +38,9 @@ void SlowWaker() {
 
 class Threads : public testing::Test {
 protected:
-    void SetUp() override { ui::BindUiThread(); }
+    void SetUp() override { handOffs_.Bind(); }
+
+    ui::HandOffs handOffs_;
 };
 
 TEST_F(Threads, AHandOffRunsOnTheUiThreadWhileItWaitsForTheWorker) {
@@ -102,7 +104,7 @@ TEST_F(Threads, CalledOnTheUiThreadAHandOffRunsAtOnce) {
 // taken away, so taking it away waits out a worker still inside it.
 TEST_F(Threads, TakingTheWakerAwayWaitsForAWorkerStillInsideIt) {
     using namespace std::chrono_literals;
-    ui::SetEventLoopWaker(SlowWaker);
+    handOffs_.SetEventLoopWaker(SlowWaker);
     Worker w([] { Worker::Synchronize([] {}); });
     w.Start();
     while (!wakerEntered) {
@@ -110,7 +112,7 @@ TEST_F(Threads, TakingTheWakerAwayWaitsForAWorkerStillInsideIt) {
     }
     std::atomic<bool> removed{false};
     std::thread remover([&] {
-        ui::SetEventLoopWaker(nullptr);
+        handOffs_.SetEventLoopWaker(nullptr);
         removed = true;
     });
     std::this_thread::sleep_for(50ms);
