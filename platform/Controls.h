@@ -55,6 +55,10 @@ public:
 
     TNotifyEvent OnClick;
     TMouseMoveEvent OnMouseMove;
+    // A press of the left button here moves the window: the window manager
+    // takes it where one runs that moves windows; elsewhere the press reaches
+    // the program, whose mouse-move handler calls TForm::StartMove.
+    bool DragsWindow = false;
 
     // Draws the control's part of `area` (form coordinates) on the form.
     virtual void PaintOn(Surface& target, const TRect& area) = 0;

@@ -146,14 +146,9 @@ bool TForm::SetColourKey(TColor key) {
     return true;
 }
 
-void TForm::StartMove() {
-    if (probingMove_) {
-        moveRequested_ = true;
-        return;
-    }
-    // No window manager took the press: follow the mouse ourselves.
-    native_->selfMoving = true;
-}
+// The press reached the program, so no window manager took it: the window
+// follows the mouse by itself.
+void TForm::StartMove() { native_->selfMoving = true; }
 
 TRect TForm::ScreenBounds() const {
     int x = 0;
@@ -356,20 +351,9 @@ void TForm::MouseUp(int x, int y) {
     }
 }
 
-bool TForm::PressStartsMove(int x, int y) {
-    TControl* c = ControlAt(x, y);
-    if (c == nullptr || !c->OnMouseMove) {
-        return false;
-    }
-    probingMove_ = true;
-    moveRequested_ = false;
-    try {
-        c->OnMouseMove(c, ssLeft, x - c->Left(), y - c->Top());
-    } catch (...) {
-        moveRequested_ = false;
-    }
-    probingMove_ = false;
-    return moveRequested_;
+bool TForm::PressStartsMove(int x, int y) const {
+    const TControl* c = ControlAt(x, y);
+    return c != nullptr && c->DragsWindow;
 }
 
 void TForm::TimerAdded(TTimer* timer) { timers_.push_back(timer); }

@@ -59,6 +59,7 @@ public:
 
     // Starts a move of the window by the mouse, as if its caption had been
     // pressed; the window follows the mouse until the button is released.
+    // Called from the mouse-move handler of a control that DragsWindow.
     void StartMove();
 
     // Screen position of the window's client area.
@@ -103,7 +104,8 @@ public:
     // mouse has taken it; false once no such move goes on.
     bool FollowMouse();
     // Asked when the left button goes down: does this spot move the window?
-    bool PressStartsMove(int x, int y);
+    // It does over a visible control that DragsWindow.
+    bool PressStartsMove(int x, int y) const;
     void TimerAdded(TTimer* timer);
     void TimerRemoved(TTimer* timer);
     struct Native;
@@ -134,8 +136,6 @@ private:
     uint64_t compositorSeenAt_ = 0;  // ms
     bool byAlpha_ = false;
     bool closed_ = false;
-    bool probingMove_ = false;
-    bool moveRequested_ = false;
 };
 
 }  // namespace yb

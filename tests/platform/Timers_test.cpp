@@ -119,5 +119,30 @@ TEST_F(Loop, AClickCountsOnlyWhenReleasedOverTheControlPressed) {
     EXPECT_EQ(clicksB, 1);
 }
 
+// SDL asks whether a press moves the window before the press is delivered:
+// the answer is the control's own, and the asking runs no handler.
+TEST_F(Loop, WhetherAPressMovesTheWindowIsTheControlsAndRunsNoHandler) {
+    TImage* handle = form_->Make<TImage>("Handle");
+    handle->SetBounds(0, 0, 10, 10);
+    handle->DragsWindow = true;
+    TImage* plain = form_->Make<TImage>("Plain");
+    plain->SetBounds(20, 0, 10, 10);
+    int moves = 0;
+    const auto startMove = [&](TObject*, TShiftState shift, int, int) {
+        ++moves;
+        if ((shift & ssLeft) != 0) {
+            form_->StartMove();
+        }
+    };
+    handle->OnMouseMove = startMove;
+    plain->OnMouseMove = startMove;
+    EXPECT_TRUE(form_->PressStartsMove(5, 5));
+    EXPECT_FALSE(form_->PressStartsMove(25, 5)) << "a handler that would move the window makes no handle";
+    EXPECT_FALSE(form_->PressStartsMove(40, 5)) << "nothing there";
+    handle->SetVisible(false);
+    EXPECT_FALSE(form_->PressStartsMove(5, 5)) << "a hidden control moves nothing";
+    EXPECT_EQ(moves, 0) << "asking ran a handler";
+}
+
 }  // namespace
 }  // namespace yb
