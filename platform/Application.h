@@ -46,8 +46,6 @@ public:
     // application's title, where a display exists.
     void ShowException(const std::string& message) const;
 
-    void Terminate();
-
 private:
     void FireDueTimers();
     // Stops the workers' wakes of the event loop, then destroys the main
@@ -59,7 +57,6 @@ private:
     ui::HandOffs handOffs_;
     std::unique_ptr<TForm> mainForm_;
     bool initialized_ = false;
-    bool terminated_ = false;
 };
 
 // Milliseconds on a steady clock, for timer bookkeeping.

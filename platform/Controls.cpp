@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/Form.h"
+#include "platform/private/EventLoopSide.h"
 #include "platform/private/FormNative.h"
 #include "platform/private/SdlSurface.h"
 
@@ -74,7 +75,7 @@ void TImage::PaintOn(Surface& target, const TRect& area) {
         return;
     }
     const SDL_Rect from{0, 0, picture_.Width(), picture_.Height()};
-    BlitKeyed(picture_.Native()->sdl, from, target.sdl, Left(), Top(), ToSdl(clip), false, {});
+    BlitKeyed(EventLoopSide::SurfaceOf(picture_)->sdl, from, target.sdl, Left(), Top(), ToSdl(clip), false, {});
 }
 
 TLabel::TLabel(TForm& owner) : TControl(owner) {}
@@ -88,7 +89,7 @@ const Surface* TLabel::RenderedText() {
         return rendered_.text.get();
     }
     rendered_.text.reset();
-    TTF_Font* f = Owner().Window().fonts.For(Font);
+    TTF_Font* f = EventLoopSide::Native(Owner()).fonts.For(Font);
     if (f == nullptr || caption_.empty()) {
         return nullptr;
     }
@@ -107,7 +108,7 @@ void TLabel::SetCaption(const std::string& text) {
     if (AutoSize) {
         int w = 0;
         int h = 0;
-        if (TTF_Font* f = Owner().Window().fonts.For(Font)) {
+        if (TTF_Font* f = EventLoopSide::Native(Owner()).fonts.For(Font)) {
             TTF_SizeUTF8(f, caption_.c_str(), &w, &h);
             h = TTF_FontHeight(f);
         }
@@ -132,7 +133,7 @@ void TLabel::PaintOn(Surface& target, const TRect& area) {
         return;
     }
     SDL_Surface* text = rendered->sdl;
-    TTF_Font* f = Owner().Window().fonts.For(Font);
+    TTF_Font* f = EventLoopSide::Native(Owner()).fonts.For(Font);
     int x = Left();
     int y = Top();
     if (Alignment == TAlignment::Center) {
@@ -153,8 +154,8 @@ void TPaintBox::Draw(int x, int y, const TBitmap& bitmap) {
     Owner().DrawOnCanvas(BoundsRect(), Left() + x, Top() + y, bitmap, !KeepsShape);
 }
 
-TTimer::TTimer(TForm& owner) : owner_(owner) { owner_.TimerAdded(this); }
+TTimer::TTimer(TForm& owner) : owner_(owner) { EventLoopSide::TimerAdded(owner_, this); }
 
-TTimer::~TTimer() { owner_.TimerRemoved(this); }
+TTimer::~TTimer() { EventLoopSide::TimerRemoved(owner_, this); }
 
 }  // namespace yb

@@ -60,14 +60,15 @@ public:
     // the program, whose mouse-move handler calls TForm::StartMove.
     bool DragsWindow = false;
 
-    // Draws the control's part of `area` (form coordinates) on the form.
-    virtual void PaintOn(Surface& target, const TRect& area) = 0;
-
 protected:
     TForm& Owner() const { return owner_; }
     void Repaint(const TRect& area);
 
 private:
+    // The event loop's side, which platform/private/EventLoopSide.h reaches.
+    friend struct EventLoopSide;
+    virtual void PaintOn(Surface& target, const TRect& area) = 0;
+
     TForm& owner_;
     TRect bounds_{};
     bool visible_ = true;
@@ -82,9 +83,10 @@ public:
     // control takes the picture's size.
     void LoadPicture(std::span<const unsigned char> bmp);
     const TBitmap& Picture() const { return picture_; }
-    void PaintOn(Surface& target, const TRect& area) override;
 
 private:
+    void PaintOn(Surface& target, const TRect& area) override;
+
     TBitmap picture_;
 };
 
@@ -109,9 +111,10 @@ public:
     // With AutoSize the label becomes as wide and high as its text.
     void SetCaption(const std::string& text);
     void SetFontColour(TColor colour);
-    void PaintOn(Surface& target, const TRect& area) override;
 
 private:
+    void PaintOn(Surface& target, const TRect& area) override;
+
     // The text as last drawn, kept until the caption or the font changes,
     // so that a repaint only copies it.
     struct Rendered {
@@ -138,6 +141,8 @@ public:
     // Draws `bitmap` at (x, y) in the box's coordinates, clipped to the
     // box, honouring the bitmap's transparency.
     void Draw(int x, int y, const TBitmap& bitmap);
+
+private:
     void PaintOn(Surface&, const TRect&) override {}
 };
 
@@ -151,10 +156,11 @@ public:
     bool Enabled = true;
     TNotifyEvent OnTimer;
 
-    // The event loop's bookkeeping: the tick is due at this time (ms).
-    uint64_t dueAt = 0;
-
 private:
+    // The event loop's side, which platform/private/EventLoopSide.h reaches.
+    friend struct EventLoopSide;
+    uint64_t dueAt_ = 0;
+
     TForm& owner_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/private/EventLoopSide.h"
 #include "platform/private/FormNative.h"
 #include "platform/private/SdlSurface.h"
 #include "platform/private/WindowShape.h"
@@ -32,7 +33,7 @@ void KnowWhereTheWindowIs(SDL_Window* window) {
 // one the press reaches the program, which then moves the window itself.
 SDL_HitTestResult HitTest(SDL_Window* window, const SDL_Point* at, void* data) {
     auto* form = static_cast<TForm*>(data);
-    if (form->PressStartsMove(at->x, at->y) && WindowManagerMovesWindows(window)) {
+    if (EventLoopSide::PressStartsMove(*form, at->x, at->y) && WindowManagerMovesWindows(window)) {
         KnowWhereTheWindowIs(window);
         return SDL_HITTEST_DRAGGABLE;
     }
@@ -97,7 +98,7 @@ void TForm::SetIcon(std::span<const unsigned char> bmp) {
     TBitmap icon;
     icon.LoadFromMemory(bmp);
     if (!icon.Empty()) {
-        SDL_SetWindowIcon(native_->window, icon.Native()->sdl);
+        SDL_SetWindowIcon(native_->window, EventLoopSide::SurfaceOf(icon)->sdl);
     }
 }
 
@@ -166,7 +167,7 @@ void TForm::Invalidate(const TRect& area) {
     }
     for (TControl* c : controls_) {
         if (c->Visible() && !c->BoundsRect().Intersect(clipped).Empty()) {
-            c->PaintOn(Canvas(), clipped);
+            EventLoopSide::PaintOn(*c, Canvas(), clipped);
         }
     }
     MarkDirty(clipped);
@@ -178,7 +179,7 @@ void TForm::DrawOnCanvas(const TRect& clip, int x, int y, const TBitmap& bitmap,
         return;
     }
     const SDL_Rect from{0, 0, bitmap.Width(), bitmap.Height()};
-    BlitKeyed(bitmap.Native()->sdl, from, Canvas().sdl, x, y, ToSdl(area), bitmap.Transparent(),
+    BlitKeyed(EventLoopSide::SurfaceOf(bitmap)->sdl, from, Canvas().sdl, x, y, ToSdl(area), bitmap.Transparent(),
               bitmap.TransparentColor());
     MarkDirty(area, shapeMayChange);
 }
@@ -355,9 +356,5 @@ bool TForm::PressStartsMove(int x, int y) const {
     const TControl* c = ControlAt(x, y);
     return c != nullptr && c->DragsWindow;
 }
-
-void TForm::TimerAdded(TTimer* timer) { timers_.push_back(timer); }
-
-void TForm::TimerRemoved(TTimer* timer) { std::erase(timers_, timer); }
 
 }  // namespace yb

@@ -25,7 +25,6 @@ public:
     int ClientWidth() const { return width_; }
     int ClientHeight() const { return height_; }
 
-    std::string Caption;  // the form's own caption, drawn nowhere
     void SetWindowTitle(const std::string& title);
     void SetIcon(std::span<const unsigned char> bmp);
 
@@ -73,9 +72,6 @@ public:
     void DrawOnCanvas(const TRect& clip, int x, int y, const TBitmap& bitmap, bool shapeMayChange = true);
     // Puts every changed area on the screen and updates the shape.
     void Present();
-    // Puts the composed picture back on the screen where the display lost
-    // it; what is composed, and so the shape, stays as it is.
-    void ShowComposed();
 
     // How often the shape changed on the display server since the colour
     // key was set: only when the set of see-through pixels changed.
@@ -94,24 +90,18 @@ public:
     // The topmost visible control at (x, y), or null.
     TControl* ControlAt(int x, int y) const;
     const std::vector<TControl*>& Controls() const { return controls_; }
-    const std::vector<TTimer*>& Timers() const { return timers_; }
 
-    // The event loop's side: mouse input in client coordinates.
+private:
+    // The event loop's side, which platform/private/EventLoopSide.h reaches.
+    friend struct EventLoopSide;
+    struct Native;
     void MouseMoved(int x, int y, TShiftState shift);
     void MouseDown(int x, int y);
     void MouseUp(int x, int y);
-    // During a move the program makes itself, puts the window where the
-    // mouse has taken it; false once no such move goes on.
     bool FollowMouse();
-    // Asked when the left button goes down: does this spot move the window?
-    // It does over a visible control that DragsWindow.
     bool PressStartsMove(int x, int y) const;
-    void TimerAdded(TTimer* timer);
-    void TimerRemoved(TTimer* timer);
-    struct Native;
-    Native& Window() const { return *native_; }
+    void ShowComposed();
 
-private:
     void Adopt(std::unique_ptr<TComponent> component);
     Surface& Canvas() const;
     void MarkDirty(const TRect& area, bool shapeMayChange = true);

@@ -76,9 +76,10 @@ public:
     void Draw(int x, int y, const TBitmap& source);
     TColor Pixel(int x, int y) const;
 
-    Surface* Native() const { return surface_.get(); }
-
 private:
+    // The platform's side, which platform/private/EventLoopSide.h reaches.
+    friend struct EventLoopSide;
+
     std::unique_ptr<Surface> surface_;
     bool transparent_ = false;
     TColor transparentColor_{};

@@ -16,7 +16,6 @@ TYulebox::TYulebox(MusicOutputs outputs)
       sound_(outputs.sound ? std::move(outputs.sound) : std::make_shared<SoundOutput>()),
       audioLayer_(outputs.audioLayer ? std::move(outputs.audioLayer) : std::make_unique<DeviceAudioLayer>(sound_)),
       modStream_(*audioLayer_) {
-    Caption = "Yulebox";
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnShow = [this](TObject* s) { FormShow(s); };
     OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };

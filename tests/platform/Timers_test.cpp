@@ -7,6 +7,7 @@
 #include "platform/Application.h"
 #include "platform/Form.h"
 #include "platform/Thread.h"
+#include "platform/private/EventLoopSide.h"
 
 namespace yb {
 namespace {
@@ -97,8 +98,8 @@ TEST_F(Loop, ClosingTheMainWindowEndsTheLoop) {
     TImage* spot = form_->Make<TImage>("Spot");
     spot->SetBounds(0, 0, 10, 10);
     spot->OnClick = [&](TObject*) { form_->Close(); };
-    form_->MouseDown(5, 5);
-    form_->MouseUp(5, 5);
+    EventLoopSide::MouseDown(*form_, 5, 5);
+    EventLoopSide::MouseUp(*form_, 5, 5);
     EXPECT_FALSE(app_.ProcessMessages(0));
 }
 
@@ -111,11 +112,11 @@ TEST_F(Loop, AClickCountsOnlyWhenReleasedOverTheControlPressed) {
     int clicksB = 0;
     a->OnClick = [&](TObject*) { ++clicksA; };
     b->OnClick = [&](TObject*) { ++clicksB; };
-    form_->MouseDown(5, 5);
-    form_->MouseUp(25, 5);
+    EventLoopSide::MouseDown(*form_, 5, 5);
+    EventLoopSide::MouseUp(*form_, 25, 5);
     EXPECT_EQ(clicksA + clicksB, 0);
-    form_->MouseDown(25, 5);
-    form_->MouseUp(26, 6);
+    EventLoopSide::MouseDown(*form_, 25, 5);
+    EventLoopSide::MouseUp(*form_, 26, 6);
     EXPECT_EQ(clicksB, 1);
 }
 
@@ -136,11 +137,12 @@ TEST_F(Loop, WhetherAPressMovesTheWindowIsTheControlsAndRunsNoHandler) {
     };
     handle->OnMouseMove = startMove;
     plain->OnMouseMove = startMove;
-    EXPECT_TRUE(form_->PressStartsMove(5, 5));
-    EXPECT_FALSE(form_->PressStartsMove(25, 5)) << "a handler that would move the window makes no handle";
-    EXPECT_FALSE(form_->PressStartsMove(40, 5)) << "nothing there";
+    EXPECT_TRUE(EventLoopSide::PressStartsMove(*form_, 5, 5));
+    EXPECT_FALSE(EventLoopSide::PressStartsMove(*form_, 25, 5))
+        << "a handler that would move the window makes no handle";
+    EXPECT_FALSE(EventLoopSide::PressStartsMove(*form_, 40, 5)) << "nothing there";
     handle->SetVisible(false);
-    EXPECT_FALSE(form_->PressStartsMove(5, 5)) << "a hidden control moves nothing";
+    EXPECT_FALSE(EventLoopSide::PressStartsMove(*form_, 5, 5)) << "a hidden control moves nothing";
     EXPECT_EQ(moves, 0) << "asking ran a handler";
 }
 
