@@ -123,5 +123,38 @@ TEST_F(Threads, TakingTheWakerAwayWaitsForAWorkerStillInsideIt) {
     EXPECT_TRUE(removed);
 }
 
+// A worker's worker was made on a thread that hands off to the window: it
+// hands off to the same window.
+TEST_F(Threads, AWorkerMadeByAWorkerHandsOffToTheSameUiThread) {
+    std::thread::id ranOn;
+    Worker outer([&] {
+        Worker inner([&] { Worker::Synchronize([&] { ranOn = std::this_thread::get_id(); }); });
+        inner.Start();
+        inner.WaitFor();
+    });
+    outer.Start();
+    outer.WaitFor();
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+// Made where no event loop serves hand-offs, a worker has nowhere to hand
+// off to: it is told so at once instead of waiting for good.
+TEST(ThreadsWithoutAUiThread, AHandOffFailsAtOnce) {
+    bool threw = false;
+    std::thread maker([&] {
+        Worker w([&] {
+            try {
+                Worker::Synchronize([] {});
+            } catch (const std::logic_error&) {
+                threw = true;
+            }
+        });
+        w.Start();
+        w.WaitFor();
+    });
+    maker.join();
+    EXPECT_TRUE(threw);
+}
+
 }  // namespace
 }  // namespace yb
