@@ -84,7 +84,7 @@ TLabel::~TLabel() = default;
 const Surface* TLabel::RenderedText() {
     const bool same = rendered_.text && rendered_.caption == caption_ &&
                       rendered_.font.face.data() == Font.face.data() &&
-                      rendered_.font.pixelHeight == Font.pixelHeight && rendered_.font.colour == Font.colour;
+                      rendered_.font.pixelHeight == Font.pixelHeight && rendered_.font.color == Font.color;
     if (same) {
         return rendered_.text.get();
     }
@@ -93,7 +93,7 @@ const Surface* TLabel::RenderedText() {
     if (f == nullptr || caption_.empty()) {
         return nullptr;
     }
-    const SDL_Color ink{Font.colour.r, Font.colour.g, Font.colour.b, 255};
+    const SDL_Color ink{Font.color.r, Font.color.g, Font.color.b, 255};
     SDL_Surface* text = TTF_RenderUTF8_Blended(f, caption_.c_str(), ink);
     if (text == nullptr) {
         return nullptr;
@@ -118,8 +118,8 @@ void TLabel::SetCaption(const std::string& text) {
     }
 }
 
-void TLabel::SetFontColour(TColor colour) {
-    Font.colour = colour;
+void TLabel::SetFontColor(TColor color) {
+    Font.color = color;
     Repaint(BoundsRect());
 }
 

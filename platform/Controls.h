@@ -93,7 +93,7 @@ private:
 struct TFont {
     std::span<const unsigned char> face;  // a TrueType file in memory
     int pixelHeight = 13;                 // character (em) height in pixels
-    TColor colour{};
+    TColor color{};
 };
 
 enum class TAlignment { TopLeft, Center };
@@ -110,7 +110,7 @@ public:
     const std::string& Caption() const { return caption_; }
     // With AutoSize the label becomes as wide and high as its text.
     void SetCaption(const std::string& text);
-    void SetFontColour(TColor colour);
+    void SetFontColor(TColor color);
 
 private:
     void PaintOn(Surface& target, const TRect& area) override;

@@ -133,8 +133,8 @@ void TForm::Close() {
     SDL_HideWindow(native_->window);
 }
 
-bool TForm::SetColourKey(TColor key) {
-    keyColour_ = key;
+bool TForm::SetColorKey(TColor key) {
+    keyColor_ = key;
     shape_ = WindowShape::For(native_->window, key);
     if (!shape_) {
         return false;
@@ -237,7 +237,7 @@ void TForm::FollowCompositor(bool now) {
     if (!byAlpha) {
         shape_->CarryIn(true);
     }
-    picture->SetKey(keyColour_, byAlpha);
+    picture->SetKey(keyColor_, byAlpha);
     picture->PutAll(native_->canvas->sdl);
     if (byAlpha) {
         shape_->CarryIn(false);

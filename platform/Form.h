@@ -54,7 +54,7 @@ public:
 
     // Makes every pixel of `key` see-through and click-through. Returns
     // false, changing nothing, where the display cannot shape windows.
-    bool SetColourKey(TColor key);
+    bool SetColorKey(TColor key);
 
     // Starts a move of the window by the mouse, as if its caption had been
     // pressed; the window follows the mouse until the button is released.
@@ -122,7 +122,7 @@ private:
     std::vector<TRect> reshape_;  // areas whose shape may have changed
     TControl* pressed_ = nullptr;
     int64_t pixelsSent_ = 0;
-    TColor keyColour_{};
+    TColor keyColor_{};
     uint64_t compositorSeenAt_ = 0;  // ms
     bool byAlpha_ = false;
     bool closed_ = false;

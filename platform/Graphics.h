@@ -65,10 +65,10 @@ public:
     // the transparent colour, while Transparent is set.
     void SetTransparent(bool on);
     bool Transparent() const { return transparent_; }
-    void SetTransparentColor(TColor colour);
+    void SetTransparentColor(TColor color);
     TColor TransparentColor() const { return transparentColor_; }
 
-    void FillRect(const TRect& area, TColor colour);
+    void FillRect(const TRect& area, TColor color);
     // Copies `from` of `source` to `to` of this bitmap, unscaled. Source
     // pixels outside the source bitmap are not copied.
     void CopyRect(const TRect& to, const TBitmap& source, const TRect& from);

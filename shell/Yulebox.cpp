@@ -42,7 +42,7 @@ TYulebox::TYulebox(MusicOutputs outputs)
     Player = std::make_unique<SidPlayer>(std::move(outputs.sidDriver));
     // The layout names a system colour for Title that is never seen; the
     // constructor sets the real one.
-    Title->SetFontColour(TColor{75, 81, 122});
+    Title->SetFontColor(TColor{75, 81, 122});
     StartMediaControls();
 
     // The form's OnCreate runs once the constructor's own work is done.
@@ -83,7 +83,7 @@ void TYulebox::LoadSprites() {
 void TYulebox::FormCreate(TObject*) {
     // Where the display cannot shape windows the window stays an opaque
     // rectangle, band included, and nothing is reported.
-    colourKeyApplied_ = SetColourKey(ColourKey);
+    colorKeyApplied_ = SetColorKey(ColorKey);
 }
 
 void TYulebox::FormShow(TObject*) { SelectSong(PickRandomSong()); }

@@ -17,7 +17,7 @@
 
 namespace yb {
 
-inline constexpr TColor ColourKey{50, 57, 71};
+inline constexpr TColor ColorKey{50, 57, 71};
 
 // What the window plays its tunes through. Left empty, the window makes
 // the real ones; tests hand in instrumented stand-ins. `sound` is the one
@@ -134,7 +134,7 @@ public:
     int32_t WalkerPhase3 = 0;
 
     // Whether the colour key took effect (false: an opaque rectangle).
-    bool ColourKeyApplied() const { return colourKeyApplied_; }
+    bool ColorKeyApplied() const { return colorKeyApplied_; }
 
 private:
     void BuildLayout();
@@ -146,7 +146,7 @@ private:
     std::unique_ptr<AudioLayer> audioLayer_;
     ModStreamPlayer modStream_;
     std::mt19937 random_;
-    bool colourKeyApplied_ = false;
+    bool colorKeyApplied_ = false;
     bool playing_ = false;  // a song of the table was started and not stopped
     bool paused_ = false;   // ... and is held by PauseMusic
     std::unique_ptr<MediaControls> media_;

@@ -65,7 +65,7 @@ void TickCost(int ticks) {
     yb::TBitmap strip;
     strip.SetSize(649 + 64, 32 + 64);
     form.Show();
-    const bool shaped = form.SetColourKey(yb::TColor{50, 57, 71});
+    const bool shaped = form.SetColorKey(yb::TColor{50, 57, 71});
     int32_t offset = 0;
     size_t pos = 1;
     bool dirty = true;

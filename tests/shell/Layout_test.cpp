@@ -68,7 +68,7 @@ TEST_F(Window, ControlsStandInTheLayoutsOrderPlacesAndSettings) {
     }
 }
 
-TEST_F(Window, LabelsCarryTheirCaptionsAndTitleItsColour) {
+TEST_F(Window, LabelsCarryTheirCaptionsAndTitleItsColor) {
     TYulebox form;
     const TLabel* labels[] = {form.Song1_Text, form.Song2_Text, form.Song3_Text,
                               form.Song4_Text, form.Song5_Text, form.Song6_Text};
@@ -79,7 +79,7 @@ TEST_F(Window, LabelsCarryTheirCaptionsAndTitleItsColour) {
         EXPECT_EQ(labels[i]->Font.pixelHeight, 13);
     }
     EXPECT_EQ(form.Title->Caption(), "Title");
-    EXPECT_EQ(form.Title->Font.colour, (TColor{75, 81, 122}));
+    EXPECT_EQ(form.Title->Font.color, (TColor{75, 81, 122}));
     EXPECT_GT(form.Title->Width(), 0);
 }
 
@@ -158,7 +158,7 @@ TEST_F(Window, TheScrollerDrawsTheTextInTheFontAndARepaintShowsTheBackgroundUnti
 
 TEST_F(Window, WithoutWindowShapingTheWindowStaysAnOpaqueRectangle) {
     TYulebox form;
-    EXPECT_FALSE(form.ColourKeyApplied());
+    EXPECT_FALSE(form.ColorKeyApplied());
 }
 
 TEST_F(Window, HidingAReleasedButtonShowsThePressedOneBeneath) {
