@@ -34,6 +34,7 @@ std::unique_lock<std::mutex> TTimerThread::Hold() {
 }
 
 void TTimerThread::Run(std::stop_token stop) {
+    ui::Adopt(handOffs_);
     nice_.Take();
     try {
         Execute(stop);
@@ -47,7 +48,9 @@ void TTimerThread::Run(std::stop_token stop) {
     nice_.Leave();
     ReleaseThreadData();
     finished_.store(true, std::memory_order_release);
-    ui::WakeUiWaiters();
+    if (handOffs_ != nullptr) {
+        handOffs_->WakeWaiters();
+    }
 }
 
 // The tick loop. The wait is on the monotonic clock, so a change of the

@@ -57,6 +57,9 @@ private:
     void Execute(std::stop_token stop);
 
     TimerLink& link_;
+    // The queue of the thread that made the worker (the user-interface
+    // thread), on which the ticks and OnTerminate run.
+    ui::HandOffs* const handOffs_ = ui::Current();
     std::function<void()> handOff_;     // the tick as the user-interface thread runs it
     std::function<void()> terminated_;  // the timer's OnTerminate, on the user-interface thread
     std::atomic<unsigned> holds_{0};

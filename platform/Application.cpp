@@ -10,7 +10,7 @@
 
 #include "platform/Form.h"
 #include "platform/Graphics.h"
-#include "platform/UiThread.h"
+#include "platform/private/EventLoopSide.h"
 #include "platform/private/SdlSurface.h"
 #include "platform/private/X11Desktop.h"
 
@@ -66,20 +66,20 @@ void Dispatch(TForm& form, const SDL_Event& e) {
             // The composed picture is still whole: recomposing it would
             // wipe what the program drew on its paint boxes, and every
             // growth of the shape exposes a little of the window.
-            form.ShowComposed();
+            EventLoopSide::ShowComposed(form);
         }
         break;
     case SDL_MOUSEMOTION:
-        form.MouseMoved(e.motion.x, e.motion.y, ShiftFrom(e.motion.state));
+        EventLoopSide::MouseMoved(form, e.motion.x, e.motion.y, ShiftFrom(e.motion.state));
         break;
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT) {
-            form.MouseDown(e.button.x, e.button.y);
+            EventLoopSide::MouseDown(form, e.button.x, e.button.y);
         }
         break;
     case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT) {
-            form.MouseUp(e.button.x, e.button.y);
+            EventLoopSide::MouseUp(form, e.button.x, e.button.y);
         }
         break;
     default:
@@ -100,14 +100,13 @@ TApplication::TApplication() = default;
 TApplication::~TApplication() {
     DestroyMainForm();
     if (initialized_) {
-        CloseFonts();
         TTF_Quit();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 }
 
 void TApplication::Initialize() {
-    ui::BindUiThread();
+    handOffs_.Bind();
     // The window surface must be the X server's own framebuffer: an
     // accelerated one would remake the window for GL and lose its shape.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -139,7 +138,7 @@ void TApplication::Initialize() {
     }
     initialized_ = true;
     WakeEventType();
-    ui::SetEventLoopWaker(WakeEventLoop);
+    handOffs_.SetEventLoopWaker(WakeEventLoop);
 }
 
 void TApplication::SetMainForm(std::unique_ptr<TForm> form) {
@@ -167,27 +166,26 @@ void TApplication::Run() {
 // before the window goes; the joins of teardown wait without them. (One
 // that the server takes up late is let go: ForgiveLateWakes.)
 void TApplication::DestroyMainForm() {
-    ui::SetEventLoopWaker(nullptr);
+    handOffs_.SetEventLoopWaker(nullptr);
     mainForm_.reset();
 }
 
-void TApplication::Terminate() { terminated_ = true; }
-
 bool TApplication::ProcessMessages(int waitMs) {
     TForm* form = mainForm_.get();
-    if (form == nullptr || form->Closed() || terminated_) {
+    if (form == nullptr || form->Closed()) {
         return false;
     }
     // Sleep until the next event or the next due timer tick.
     const uint64_t now = TickCountMs();
     int64_t wait = waitMs < 0 ? 1000 : waitMs;
-    for (TTimer* t : form->Timers()) {
-        if (t->Enabled && t->dueAt != 0) {
-            wait = std::min<int64_t>(wait, t->dueAt > now ? static_cast<int64_t>(t->dueAt - now) : 0);
+    for (TTimer* t : EventLoopSide::Timers(*form)) {
+        const uint64_t dueAt = EventLoopSide::DueAt(*t);
+        if (t->Enabled && dueAt != 0) {
+            wait = std::min<int64_t>(wait, dueAt > now ? static_cast<int64_t>(dueAt - now) : 0);
         }
     }
     // A window that follows the mouse by itself checks it often.
-    if (form->FollowMouse()) {
+    if (EventLoopSide::FollowMouse(*form)) {
         wait = std::min<int64_t>(wait, 10);
     }
     SDL_Event e;
@@ -200,34 +198,35 @@ bool TApplication::ProcessMessages(int waitMs) {
         }
         got = SDL_PollEvent(&e);
     }
-    ui::ServicePending();
+    handOffs_.ServicePending();
     FireDueTimers();
     form->Present();
-    return !form->Closed() && !terminated_;
+    return !form->Closed();
 }
 
 void TApplication::FireDueTimers() {
     TForm* form = mainForm_.get();
     const uint64_t now = TickCountMs();
     // By index: a handler may close the form or change the timers.
-    const std::vector<TTimer*>& timers = form->Timers();
+    const std::vector<TTimer*>& timers = EventLoopSide::Timers(*form);
     for (size_t i = 0; i < timers.size(); ++i) {
         TTimer* t = timers[i];
+        uint64_t& dueAt = EventLoopSide::DueAt(*t);
         if (!t->Enabled || t->Interval == 0) {
-            t->dueAt = 0;
+            dueAt = 0;
             continue;
         }
-        if (t->dueAt == 0) {
-            t->dueAt = now + t->Interval;
+        if (dueAt == 0) {
+            dueAt = now + t->Interval;
             continue;
         }
-        if (now < t->dueAt) {
+        if (now < dueAt) {
             continue;
         }
         // Keep the beat of the interval, but never make up missed ticks.
-        t->dueAt += t->Interval;
-        if (t->dueAt <= now) {
-            t->dueAt = now + t->Interval;
+        dueAt += t->Interval;
+        if (dueAt <= now) {
+            dueAt = now + t->Interval;
         }
         if (t->OnTimer) {
             try {

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/UiThread.h"
+
 namespace yb {
 
 class TForm;
@@ -44,17 +46,17 @@ public:
     // application's title, where a display exists.
     void ShowException(const std::string& message) const;
 
-    void Terminate();
-
 private:
     void FireDueTimers();
     // Stops the workers' wakes of the event loop, then destroys the main
     // window. The application runs no event loop after this.
     void DestroyMainForm();
 
+    // Made before the main window and gone after it: every worker that hands
+    // off to the event loop has ended by then.
+    ui::HandOffs handOffs_;
     std::unique_ptr<TForm> mainForm_;
     bool initialized_ = false;
-    bool terminated_ = false;
 };
 
 // Milliseconds on a steady clock, for timer bookkeeping.

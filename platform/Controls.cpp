@@ -2,26 +2,31 @@
 
 #include <SDL_ttf.h>
 
-#include <map>
 #include <utility>
 
 #include "platform/Form.h"
+#include "platform/private/EventLoopSide.h"
+#include "platform/private/FormNative.h"
 #include "platform/private/SdlSurface.h"
 
 namespace yb {
-namespace {
 
-// Open fonts by (face data, pixel height), kept until the font engine stops.
-std::map<std::pair<const void*, int>, TTF_Font*>& FontCache() {
-    static std::map<std::pair<const void*, int>, TTF_Font*> cache;
-    return cache;
+FontCache::~FontCache() {
+    // A window that outlives the font engine has nothing left to close.
+    if (TTF_WasInit() == 0) {
+        return;
+    }
+    for (auto& [key, font] : open_) {
+        if (font != nullptr) {
+            TTF_CloseFont(font);
+        }
+    }
 }
 
-TTF_Font* FontFor(const TFont& font) {
-    auto& cache = FontCache();
+TTF_Font* FontCache::For(const TFont& font) {
     const auto key = std::make_pair(static_cast<const void*>(font.face.data()), font.pixelHeight);
-    auto found = cache.find(key);
-    if (found != cache.end()) {
+    auto found = open_.find(key);
+    if (found != open_.end()) {
         return found->second;
     }
     TTF_Font* opened = nullptr;
@@ -30,19 +35,8 @@ TTF_Font* FontFor(const TFont& font) {
         // At the library's 72 dpi a size in points is the em height in pixels.
         opened = TTF_OpenFontRW(rw, 1, font.pixelHeight);
     }
-    cache.emplace(key, opened);
+    open_.emplace(key, opened);
     return opened;
-}
-
-}  // namespace
-
-void CloseFonts() {
-    for (auto& [key, font] : FontCache()) {
-        if (font != nullptr) {
-            TTF_CloseFont(font);
-        }
-    }
-    FontCache().clear();
 }
 
 TControl::TControl(TForm& owner) : owner_(owner) {}
@@ -81,7 +75,7 @@ void TImage::PaintOn(Surface& target, const TRect& area) {
         return;
     }
     const SDL_Rect from{0, 0, picture_.Width(), picture_.Height()};
-    BlitKeyed(picture_.Native()->sdl, from, target.sdl, Left(), Top(), ToSdl(clip), false, {});
+    BlitKeyed(EventLoopSide::SurfaceOf(picture_)->sdl, from, target.sdl, Left(), Top(), ToSdl(clip), false, {});
 }
 
 TLabel::TLabel(TForm& owner) : TControl(owner) {}
@@ -90,16 +84,16 @@ TLabel::~TLabel() = default;
 const Surface* TLabel::RenderedText() {
     const bool same = rendered_.text && rendered_.caption == caption_ &&
                       rendered_.font.face.data() == Font.face.data() &&
-                      rendered_.font.pixelHeight == Font.pixelHeight && rendered_.font.colour == Font.colour;
+                      rendered_.font.pixelHeight == Font.pixelHeight && rendered_.font.color == Font.color;
     if (same) {
         return rendered_.text.get();
     }
     rendered_.text.reset();
-    TTF_Font* f = FontFor(Font);
+    TTF_Font* f = EventLoopSide::Native(Owner()).fonts.For(Font);
     if (f == nullptr || caption_.empty()) {
         return nullptr;
     }
-    const SDL_Color ink{Font.colour.r, Font.colour.g, Font.colour.b, 255};
+    const SDL_Color ink{Font.color.r, Font.color.g, Font.color.b, 255};
     SDL_Surface* text = TTF_RenderUTF8_Blended(f, caption_.c_str(), ink);
     if (text == nullptr) {
         return nullptr;
@@ -114,7 +108,7 @@ void TLabel::SetCaption(const std::string& text) {
     if (AutoSize) {
         int w = 0;
         int h = 0;
-        if (TTF_Font* f = FontFor(Font)) {
+        if (TTF_Font* f = EventLoopSide::Native(Owner()).fonts.For(Font)) {
             TTF_SizeUTF8(f, caption_.c_str(), &w, &h);
             h = TTF_FontHeight(f);
         }
@@ -124,8 +118,8 @@ void TLabel::SetCaption(const std::string& text) {
     }
 }
 
-void TLabel::SetFontColour(TColor colour) {
-    Font.colour = colour;
+void TLabel::SetFontColor(TColor color) {
+    Font.color = color;
     Repaint(BoundsRect());
 }
 
@@ -139,7 +133,7 @@ void TLabel::PaintOn(Surface& target, const TRect& area) {
         return;
     }
     SDL_Surface* text = rendered->sdl;
-    TTF_Font* f = FontFor(Font);
+    TTF_Font* f = EventLoopSide::Native(Owner()).fonts.For(Font);
     int x = Left();
     int y = Top();
     if (Alignment == TAlignment::Center) {
@@ -160,8 +154,8 @@ void TPaintBox::Draw(int x, int y, const TBitmap& bitmap) {
     Owner().DrawOnCanvas(BoundsRect(), Left() + x, Top() + y, bitmap, !KeepsShape);
 }
 
-TTimer::TTimer(TForm& owner) : owner_(owner) { owner_.TimerAdded(this); }
+TTimer::TTimer(TForm& owner) : owner_(owner) { EventLoopSide::TimerAdded(owner_, this); }
 
-TTimer::~TTimer() { owner_.TimerRemoved(this); }
+TTimer::~TTimer() { EventLoopSide::TimerRemoved(owner_, this); }
 
 }  // namespace yb

@@ -55,15 +55,20 @@ public:
 
     TNotifyEvent OnClick;
     TMouseMoveEvent OnMouseMove;
-
-    // Draws the control's part of `area` (form coordinates) on the form.
-    virtual void PaintOn(Surface& target, const TRect& area) = 0;
+    // A press of the left button here moves the window: the window manager
+    // takes it where one runs that moves windows; elsewhere the press reaches
+    // the program, whose mouse-move handler calls TForm::StartMove.
+    bool DragsWindow = false;
 
 protected:
     TForm& Owner() const { return owner_; }
     void Repaint(const TRect& area);
 
 private:
+    // The event loop's side, which platform/private/EventLoopSide.h reaches.
+    friend struct EventLoopSide;
+    virtual void PaintOn(Surface& target, const TRect& area) = 0;
+
     TForm& owner_;
     TRect bounds_{};
     bool visible_ = true;
@@ -78,16 +83,17 @@ public:
     // control takes the picture's size.
     void LoadPicture(std::span<const unsigned char> bmp);
     const TBitmap& Picture() const { return picture_; }
-    void PaintOn(Surface& target, const TRect& area) override;
 
 private:
+    void PaintOn(Surface& target, const TRect& area) override;
+
     TBitmap picture_;
 };
 
 struct TFont {
     std::span<const unsigned char> face;  // a TrueType file in memory
     int pixelHeight = 13;                 // character (em) height in pixels
-    TColor colour{};
+    TColor color{};
 };
 
 enum class TAlignment { TopLeft, Center };
@@ -104,10 +110,11 @@ public:
     const std::string& Caption() const { return caption_; }
     // With AutoSize the label becomes as wide and high as its text.
     void SetCaption(const std::string& text);
-    void SetFontColour(TColor colour);
-    void PaintOn(Surface& target, const TRect& area) override;
+    void SetFontColor(TColor color);
 
 private:
+    void PaintOn(Surface& target, const TRect& area) override;
+
     // The text as last drawn, kept until the caption or the font changes,
     // so that a repaint only copies it.
     struct Rendered {
@@ -134,6 +141,8 @@ public:
     // Draws `bitmap` at (x, y) in the box's coordinates, clipped to the
     // box, honouring the bitmap's transparency.
     void Draw(int x, int y, const TBitmap& bitmap);
+
+private:
     void PaintOn(Surface&, const TRect&) override {}
 };
 
@@ -147,10 +156,11 @@ public:
     bool Enabled = true;
     TNotifyEvent OnTimer;
 
-    // The event loop's bookkeeping: the tick is due at this time (ms).
-    uint64_t dueAt = 0;
-
 private:
+    // The event loop's side, which platform/private/EventLoopSide.h reaches.
+    friend struct EventLoopSide;
+    uint64_t dueAt_ = 0;
+
     TForm& owner_;
 };
 

@@ -2,33 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/private/EventLoopSide.h"
+#include "platform/private/FormNative.h"
 #include "platform/private/SdlSurface.h"
 #include "platform/private/WindowShape.h"
 #include "platform/private/X11Desktop.h"
 #include "platform/private/X11Picture.h"
 
 namespace yb {
-
-struct TForm::Native {
-    SDL_Window* window = nullptr;
-    std::unique_ptr<Surface> canvas;  // the composed client area
-    // On X: the picture as the server keeps it. Elsewhere SDL's window
-    // surface carries it.
-    std::unique_ptr<X11Picture> picture;
-    // A move the program makes itself, where no window manager took it:
-    // the window follows the mouse from where the button went down.
-    bool selfMoving = false;
-    int pressScreenX = 0;
-    int pressScreenY = 0;
-    int pressLeft = 0;
-    int pressTop = 0;
-    ~Native() {
-        picture.reset();
-        if (window != nullptr) {
-            SDL_DestroyWindow(window);
-        }
-    }
-};
 
 namespace {
 
@@ -52,7 +33,7 @@ void KnowWhereTheWindowIs(SDL_Window* window) {
 // one the press reaches the program, which then moves the window itself.
 SDL_HitTestResult HitTest(SDL_Window* window, const SDL_Point* at, void* data) {
     auto* form = static_cast<TForm*>(data);
-    if (form->PressStartsMove(at->x, at->y) && WindowManagerMovesWindows(window)) {
+    if (EventLoopSide::PressStartsMove(*form, at->x, at->y) && WindowManagerMovesWindows(window)) {
         KnowWhereTheWindowIs(window);
         return SDL_HITTEST_DRAGGABLE;
     }
@@ -117,7 +98,7 @@ void TForm::SetIcon(std::span<const unsigned char> bmp) {
     TBitmap icon;
     icon.LoadFromMemory(bmp);
     if (!icon.Empty()) {
-        SDL_SetWindowIcon(native_->window, icon.Native()->sdl);
+        SDL_SetWindowIcon(native_->window, EventLoopSide::SurfaceOf(icon)->sdl);
     }
 }
 
@@ -152,8 +133,8 @@ void TForm::Close() {
     SDL_HideWindow(native_->window);
 }
 
-bool TForm::SetColourKey(TColor key) {
-    keyColour_ = key;
+bool TForm::SetColorKey(TColor key) {
+    keyColor_ = key;
     shape_ = WindowShape::For(native_->window, key);
     if (!shape_) {
         return false;
@@ -166,14 +147,9 @@ bool TForm::SetColourKey(TColor key) {
     return true;
 }
 
-void TForm::StartMove() {
-    if (probingMove_) {
-        moveRequested_ = true;
-        return;
-    }
-    // No window manager took the press: follow the mouse ourselves.
-    native_->selfMoving = true;
-}
+// The press reached the program, so no window manager took it: the window
+// follows the mouse by itself.
+void TForm::StartMove() { native_->selfMoving = true; }
 
 TRect TForm::ScreenBounds() const {
     int x = 0;
@@ -191,7 +167,7 @@ void TForm::Invalidate(const TRect& area) {
     }
     for (TControl* c : controls_) {
         if (c->Visible() && !c->BoundsRect().Intersect(clipped).Empty()) {
-            c->PaintOn(Canvas(), clipped);
+            EventLoopSide::PaintOn(*c, Canvas(), clipped);
         }
     }
     MarkDirty(clipped);
@@ -203,7 +179,7 @@ void TForm::DrawOnCanvas(const TRect& clip, int x, int y, const TBitmap& bitmap,
         return;
     }
     const SDL_Rect from{0, 0, bitmap.Width(), bitmap.Height()};
-    BlitKeyed(bitmap.Native()->sdl, from, Canvas().sdl, x, y, ToSdl(area), bitmap.Transparent(),
+    BlitKeyed(EventLoopSide::SurfaceOf(bitmap)->sdl, from, Canvas().sdl, x, y, ToSdl(area), bitmap.Transparent(),
               bitmap.TransparentColor());
     MarkDirty(area, shapeMayChange);
 }
@@ -261,7 +237,7 @@ void TForm::FollowCompositor(bool now) {
     if (!byAlpha) {
         shape_->CarryIn(true);
     }
-    picture->SetKey(keyColour_, byAlpha);
+    picture->SetKey(keyColor_, byAlpha);
     picture->PutAll(native_->canvas->sdl);
     if (byAlpha) {
         shape_->CarryIn(false);
@@ -376,24 +352,9 @@ void TForm::MouseUp(int x, int y) {
     }
 }
 
-bool TForm::PressStartsMove(int x, int y) {
-    TControl* c = ControlAt(x, y);
-    if (c == nullptr || !c->OnMouseMove) {
-        return false;
-    }
-    probingMove_ = true;
-    moveRequested_ = false;
-    try {
-        c->OnMouseMove(c, ssLeft, x - c->Left(), y - c->Top());
-    } catch (...) {
-        moveRequested_ = false;
-    }
-    probingMove_ = false;
-    return moveRequested_;
+bool TForm::PressStartsMove(int x, int y) const {
+    const TControl* c = ControlAt(x, y);
+    return c != nullptr && c->DragsWindow;
 }
-
-void TForm::TimerAdded(TTimer* timer) { timers_.push_back(timer); }
-
-void TForm::TimerRemoved(TTimer* timer) { std::erase(timers_, timer); }
 
 }  // namespace yb

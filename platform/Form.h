@@ -25,7 +25,6 @@ public:
     int ClientWidth() const { return width_; }
     int ClientHeight() const { return height_; }
 
-    std::string Caption;  // the form's own caption, drawn nowhere
     void SetWindowTitle(const std::string& title);
     void SetIcon(std::span<const unsigned char> bmp);
 
@@ -55,10 +54,11 @@ public:
 
     // Makes every pixel of `key` see-through and click-through. Returns
     // false, changing nothing, where the display cannot shape windows.
-    bool SetColourKey(TColor key);
+    bool SetColorKey(TColor key);
 
     // Starts a move of the window by the mouse, as if its caption had been
     // pressed; the window follows the mouse until the button is released.
+    // Called from the mouse-move handler of a control that DragsWindow.
     void StartMove();
 
     // Screen position of the window's client area.
@@ -72,9 +72,6 @@ public:
     void DrawOnCanvas(const TRect& clip, int x, int y, const TBitmap& bitmap, bool shapeMayChange = true);
     // Puts every changed area on the screen and updates the shape.
     void Present();
-    // Puts the composed picture back on the screen where the display lost
-    // it; what is composed, and so the shape, stays as it is.
-    void ShowComposed();
 
     // How often the shape changed on the display server since the colour
     // key was set: only when the set of see-through pixels changed.
@@ -93,23 +90,18 @@ public:
     // The topmost visible control at (x, y), or null.
     TControl* ControlAt(int x, int y) const;
     const std::vector<TControl*>& Controls() const { return controls_; }
-    const std::vector<TTimer*>& Timers() const { return timers_; }
 
-    // The event loop's side: mouse input in client coordinates.
+private:
+    // The event loop's side, which platform/private/EventLoopSide.h reaches.
+    friend struct EventLoopSide;
+    struct Native;
     void MouseMoved(int x, int y, TShiftState shift);
     void MouseDown(int x, int y);
     void MouseUp(int x, int y);
-    // During a move the program makes itself, puts the window where the
-    // mouse has taken it; false once no such move goes on.
     bool FollowMouse();
-    // Asked when the left button goes down: does this spot move the window?
-    bool PressStartsMove(int x, int y);
-    void TimerAdded(TTimer* timer);
-    void TimerRemoved(TTimer* timer);
-    struct Native;
-    Native& Window() const { return *native_; }
+    bool PressStartsMove(int x, int y) const;
+    void ShowComposed();
 
-private:
     void Adopt(std::unique_ptr<TComponent> component);
     Surface& Canvas() const;
     void MarkDirty(const TRect& area, bool shapeMayChange = true);
@@ -130,12 +122,10 @@ private:
     std::vector<TRect> reshape_;  // areas whose shape may have changed
     TControl* pressed_ = nullptr;
     int64_t pixelsSent_ = 0;
-    TColor keyColour_{};
+    TColor keyColor_{};
     uint64_t compositorSeenAt_ = 0;  // ms
     bool byAlpha_ = false;
     bool closed_ = false;
-    bool probingMove_ = false;
-    bool moveRequested_ = false;
 };
 
 }  // namespace yb

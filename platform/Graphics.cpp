@@ -50,7 +50,7 @@ void BlitKeyed(SDL_Surface* source, SDL_Rect from, SDL_Surface* target, int x, i
     x += inside.x - from.x;
     y += inside.y - from.y;
     if (keyed) {
-        SDL_SetColorKey(source, SDL_TRUE, MapColour(source, key));
+        SDL_SetColorKey(source, SDL_TRUE, MapColor(source, key));
     } else {
         SDL_SetColorKey(source, SDL_FALSE, 0);
     }
@@ -100,14 +100,14 @@ int TBitmap::Width() const { return surface_ ? surface_->sdl->w : 0; }
 int TBitmap::Height() const { return surface_ ? surface_->sdl->h : 0; }
 
 void TBitmap::SetTransparent(bool on) { transparent_ = on; }
-void TBitmap::SetTransparentColor(TColor colour) { transparentColor_ = colour; }
+void TBitmap::SetTransparentColor(TColor color) { transparentColor_ = color; }
 
-void TBitmap::FillRect(const TRect& area, TColor colour) {
+void TBitmap::FillRect(const TRect& area, TColor color) {
     if (!surface_) {
         return;
     }
     const SDL_Rect r = ToSdl(area);
-    SDL_FillRect(surface_->sdl, &r, MapColour(surface_->sdl, colour));
+    SDL_FillRect(surface_->sdl, &r, MapColor(surface_->sdl, color));
 }
 
 void TBitmap::CopyRect(const TRect& to, const TBitmap& source, const TRect& from) {

@@ -65,10 +65,10 @@ public:
     // the transparent colour, while Transparent is set.
     void SetTransparent(bool on);
     bool Transparent() const { return transparent_; }
-    void SetTransparentColor(TColor colour);
+    void SetTransparentColor(TColor color);
     TColor TransparentColor() const { return transparentColor_; }
 
-    void FillRect(const TRect& area, TColor colour);
+    void FillRect(const TRect& area, TColor color);
     // Copies `from` of `source` to `to` of this bitmap, unscaled. Source
     // pixels outside the source bitmap are not copied.
     void CopyRect(const TRect& to, const TBitmap& source, const TRect& from);
@@ -76,9 +76,10 @@ public:
     void Draw(int x, int y, const TBitmap& source);
     TColor Pixel(int x, int y) const;
 
-    Surface* Native() const { return surface_.get(); }
-
 private:
+    // The platform's side, which platform/private/EventLoopSide.h reaches.
+    friend struct EventLoopSide;
+
     std::unique_ptr<Surface> surface_;
     bool transparent_ = false;
     TColor transparentColor_{};

@@ -31,12 +31,11 @@ struct Found {
 // then SDL's own choice, but not where the server is to come back (it took
 // the connection and did not answer, or its stream was open before): SDL's
 // pulseaudio driver and ALSA's pulse plugin would only wait on the same
-// server, half a minute each. With neither, says once per run that the disk
-// plays without sound, and why; later looks try the server alone, since
+// server, half a minute each. With neither, says once (`saidSilent`) that the
+// disk plays without sound, and why; later looks try the server alone, since
 // SDL's drivers would only repeat their complaints (a driver that
 // SDL_AUDIODRIVER names is tried every time). The output's thread.
-Found OpenDevice(const OpenLimit& limit, bool hadServer) {
-    static std::atomic<bool> silent{false};
+Found OpenDevice(const OpenLimit& limit, bool hadServer, bool& saidSilent) {
     const char* driver = std::getenv("SDL_AUDIODRIVER");
     const bool server = driver == nullptr || *driver == '\0' || std::strcmp(driver, "pulseaudio") == 0;
     std::string why;
@@ -46,12 +45,13 @@ Found OpenDevice(const OpenLimit& limit, bool hadServer) {
         found.device = OpenPulseDevice(why, limit, noAnswer);
         found.server = found.device != nullptr;
     }
-    if (!found.device && !(server && (noAnswer || hadServer || silent.load()))) {
+    if (!found.device && !(server && (noAnswer || hadServer || saidSilent))) {
         std::string sdlWhy;
         found.device = OpenSdlDevice(sdlWhy);
         why = why.empty() ? sdlWhy : why + "; " + sdlWhy;
     }
-    if (!found.device && !limit.cancel->load() && !silent.exchange(true)) {
+    if (!found.device && !limit.cancel->load() && !saidSilent) {
+        saidSilent = true;
         std::fprintf(stderr, "yulebox: no sound output (%s); the disk plays silently until one opens\n", why.c_str());
     }
     return found;
@@ -74,18 +74,6 @@ SoundOutput::~SoundOutput() {
     cancel_.store(true);
     changed_.notify_all();
     keeper_.join();
-}
-
-std::shared_ptr<SoundOutput> SoundOutput::Shared() {
-    static std::mutex made;
-    static std::weak_ptr<SoundOutput> shared;
-    std::lock_guard<std::mutex> hold(made);
-    std::shared_ptr<SoundOutput> output = shared.lock();
-    if (!output) {
-        output.reset(new SoundOutput());
-        shared = output;
-    }
-    return output;
 }
 
 bool SoundOutput::Attach(SoundSource& source) {
@@ -159,7 +147,7 @@ void SoundOutput::Look(std::unique_lock<std::mutex>& hold) {
     looking_ = true;
     const bool hadServer = hadServer_;
     hold.unlock();
-    Found found = OpenDevice(OpenLimit{Clock::now() + kLookLimit, &cancel_}, hadServer);
+    Found found = OpenDevice(OpenLimit{Clock::now() + kLookLimit, &cancel_}, hadServer, saidSilent_);
     hold.lock();
     looking_ = false;
     ++looks_;

@@ -1,8 +1,8 @@
 // The process's one sound output: 44,100 Hz, signed 16-bit, stereo, exactly.
 //
-// Every player holds the shared output from its construction on. The device
-// opens when a source is first attached and stays open while any holder
-// lives, so that a switch of tunes closes no device: the old source is
+// The window makes the one output of the run and hands it to every player,
+// which holds it from its construction on. The device opens when a source is
+// first attached and stays open while any holder lives, so that a switch of tunes closes no device: the old source is
 // detached, then the new one attached. At most one source feeds the device
 // at a time, and each attach or detach drops the sound the device still held
 // queued, so two tunes never sound together and a new one is heard at once.
@@ -46,10 +46,9 @@ public:
     static constexpr int kRate = 44100;  // frames per second
     static constexpr int kChannels = 2;  // left, right
 
-    // The output that every player shares; made at first use, closed when
-    // its last holder lets go.
-    static std::shared_ptr<SoundOutput> Shared();
-
+    // Opens no device yet: the first Attach asks for one. Closed when the
+    // last holder lets go.
+    SoundOutput();
     ~SoundOutput();
     SoundOutput(const SoundOutput&) = delete;
     SoundOutput& operator=(const SoundOutput&) = delete;
@@ -88,7 +87,6 @@ public:
     uint64_t Stalls();
 
 private:
-    SoundOutput();
     // The output's thread: opens the device while a source waits for one,
     // and drops it when it is lost.
     void Keep();
@@ -110,6 +108,7 @@ private:
     unsigned looks_ = 0;       // looks finished
     uint64_t lostStalls_ = 0;  // Stalls of the devices that were lost
     bool quit_ = false;
+    bool saidSilent_ = false;          // the output's thread: told stderr it found none
     std::atomic<bool> cancel_{false};  // ends a look in progress, at destruction
     std::thread keeper_;
 };

@@ -7,8 +7,6 @@
 
 #include <chrono>
 
-#include "platform/UiThread.h"
-
 namespace yb {
 
 void ReleaseThreadData() { SDL_TLSCleanup(); }
@@ -24,6 +22,7 @@ void TThread::Start() {
 }
 
 void TThread::Run() {
+    ui::Adopt(handOffs_);
     nice_.Take();
     try {
         Execute();
@@ -40,7 +39,9 @@ void TThread::Run() {
     nice_.Leave();
     ReleaseThreadData();
     finished_.store(true, std::memory_order_release);
-    ui::WakeUiWaiters();
+    if (handOffs_ != nullptr) {
+        handOffs_->WakeWaiters();
+    }
 }
 
 void TThread::WaitFor() {

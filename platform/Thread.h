@@ -14,6 +14,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/UiThread.h"
+
 namespace yb {
 
 // Gives back what the libraries under the platform keep for the calling
@@ -88,11 +90,15 @@ protected:
     virtual void Execute() = 0;
 
     // Runs `call` on the user-interface thread and waits for it; rethrows.
+    // Worker thread.
     static void Synchronize(const std::function<void()>& call);
 
 private:
     void Run();
 
+    // The queue of the thread that made this one, on which Synchronize and
+    // OnTerminate run; the worker takes it as its own.
+    ui::HandOffs* const handOffs_ = ui::Current();
     std::thread thread_;
     std::mutex joinLock_;
     std::atomic<bool> started_{false};

@@ -4,6 +4,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 namespace yb::ui {
@@ -15,7 +16,12 @@ struct Pending {
     bool done = false;
 };
 
-struct Queue {
+// Each thread's own: the queue it hands off to, or serves.
+thread_local HandOffs* threadQueue = nullptr;
+
+}  // namespace
+
+struct HandOffs::Queue {
     std::mutex lock;
     std::condition_variable changed;  // a call queued, a call done, or a wake
     std::deque<Pending*> calls;
@@ -27,34 +33,33 @@ struct Queue {
     void (*waker)() = nullptr;
 };
 
-// Made once and never destroyed: a worker may still wait on it while the
-// process ends, and destroying a condition variable that a thread waits on
-// blocks the destroying thread.
-Queue& TheQueue() {
-    static Queue* const queue = new Queue;
-    return *queue;
+HandOffs::HandOffs() : queue_(std::make_unique<Queue>()) {}
+
+HandOffs::~HandOffs() {
+    if (threadQueue == this) {
+        threadQueue = nullptr;
+    }
 }
 
-}  // namespace
-
-void BindUiThread() {
-    Queue& q = TheQueue();
-    std::lock_guard<std::mutex> hold(q.lock);
-    q.uiThread = std::this_thread::get_id();
+void HandOffs::Bind() {
+    {
+        std::lock_guard<std::mutex> hold(queue_->lock);
+        queue_->uiThread = std::this_thread::get_id();
+    }
+    threadQueue = this;
 }
 
-bool OnUiThread() {
-    Queue& q = TheQueue();
-    std::lock_guard<std::mutex> hold(q.lock);
-    return q.uiThread == std::this_thread::get_id();
+bool HandOffs::OnUiThread() const {
+    std::lock_guard<std::mutex> hold(queue_->lock);
+    return queue_->uiThread == std::this_thread::get_id();
 }
 
-void RunOnUiThread(const std::function<void()>& call) {
+void HandOffs::Run(const std::function<void()>& call) {
     if (OnUiThread()) {
         call();
         return;
     }
-    Queue& q = TheQueue();
+    Queue& q = *queue_;
     Pending pending{&call, nullptr, false};
     {
         std::lock_guard<std::mutex> hold(q.lock);
@@ -74,8 +79,8 @@ void RunOnUiThread(const std::function<void()>& call) {
     }
 }
 
-int ServicePending() {
-    Queue& q = TheQueue();
+int HandOffs::ServicePending() {
+    Queue& q = *queue_;
     int ran = 0;
     for (;;) {
         Pending* next = nullptr;
@@ -101,8 +106,8 @@ int ServicePending() {
     }
 }
 
-void WaitAndService(std::chrono::milliseconds limit) {
-    Queue& q = TheQueue();
+void HandOffs::WaitAndService(std::chrono::milliseconds limit) {
+    Queue& q = *queue_;
     {
         std::unique_lock<std::mutex> hold(q.lock);
         const unsigned seen = q.wakes;
@@ -111,8 +116,8 @@ void WaitAndService(std::chrono::milliseconds limit) {
     ServicePending();
 }
 
-void WakeUiWaiters() {
-    Queue& q = TheQueue();
+void HandOffs::WakeWaiters() {
+    Queue& q = *queue_;
     {
         std::lock_guard<std::mutex> hold(q.lock);
         ++q.wakes;
@@ -120,10 +125,30 @@ void WakeUiWaiters() {
     q.changed.notify_all();
 }
 
-void SetEventLoopWaker(void (*waker)()) {
-    Queue& q = TheQueue();
-    std::lock_guard<std::mutex> hold(q.wakerLock);
-    q.waker = waker;
+void HandOffs::SetEventLoopWaker(void (*waker)()) {
+    std::lock_guard<std::mutex> hold(queue_->wakerLock);
+    queue_->waker = waker;
+}
+
+HandOffs* Current() { return threadQueue; }
+
+void Adopt(HandOffs* queue) { threadQueue = queue; }
+
+bool OnUiThread() { return threadQueue != nullptr && threadQueue->OnUiThread(); }
+
+void RunOnUiThread(const std::function<void()>& call) {
+    if (threadQueue == nullptr) {
+        throw std::logic_error("no user-interface thread to hand off to");
+    }
+    threadQueue->Run(call);
+}
+
+int ServicePending() { return threadQueue != nullptr ? threadQueue->ServicePending() : 0; }
+
+void WaitAndService(std::chrono::milliseconds limit) {
+    if (threadQueue != nullptr) {
+        threadQueue->WaitAndService(limit);
+    }
 }
 
 }  // namespace yb::ui

@@ -41,7 +41,7 @@ void MarkDone(WaveHeader& header) {
 
 class SdlWaveOut final : public WaveOut, private SoundSource {
 public:
-    SdlWaveOut() : output_(SoundOutput::Shared()) {}
+    explicit SdlWaveOut(std::shared_ptr<SoundOutput> output) : output_(std::move(output)) {}
     ~SdlWaveOut() override { Close(); }
 
     bool Open(const WaveFormat& format) override;
@@ -233,6 +233,8 @@ bool SdlWaveOut::Fill(int16_t* frames, std::size_t frameCount) {
 
 }  // namespace
 
-std::unique_ptr<WaveOut> MakeSystemWaveOut() { return std::make_unique<SdlWaveOut>(); }
+std::unique_ptr<WaveOut> MakeSystemWaveOut(std::shared_ptr<SoundOutput> output) {
+    return std::make_unique<SdlWaveOut>(std::move(output));
+}
 
 }  // namespace yb

@@ -89,8 +89,9 @@ public:
     virtual uint64_t Underruns() const = 0;
 };
 
-// The system's sound output: a source of the process's shared SoundOutput,
-// attached while open.
-std::unique_ptr<WaveOut> MakeSystemWaveOut();
+class SoundOutput;
+
+// The system's sound output: a source of `output`, attached while open.
+std::unique_ptr<WaveOut> MakeSystemWaveOut(std::shared_ptr<SoundOutput> output);
 
 }  // namespace yb

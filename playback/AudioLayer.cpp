@@ -6,7 +6,7 @@
 
 namespace yb {
 
-DeviceAudioLayer::DeviceAudioLayer() : output_(SoundOutput::Shared()) {}
+DeviceAudioLayer::DeviceAudioLayer(std::shared_ptr<SoundOutput> output) : output_(std::move(output)) {}
 
 DeviceAudioLayer::~DeviceAudioLayer() { Release(); }
 

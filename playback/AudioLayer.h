@@ -72,7 +72,9 @@ class DeviceAudioLayer final : public AudioLayer, private SoundSource {
 public:
     static constexpr std::size_t kMaxChannels = 16;  // live at once, until Release
 
-    DeviceAudioLayer();
+    // Plays through `output`, which the SID player's wave output may feed
+    // in turn.
+    explicit DeviceAudioLayer(std::shared_ptr<SoundOutput> output);
     ~DeviceAudioLayer() override;
 
     bool Init() override;

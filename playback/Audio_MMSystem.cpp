@@ -40,6 +40,9 @@ WaveFormat PcmFormat(const AudioFormat& format) {
 
 Audio_MMSystem::Audio_MMSystem(std::unique_ptr<WaveOut> waveOut) : output(std::move(waveOut)) {}
 
+Audio_MMSystem::Audio_MMSystem(std::shared_ptr<SoundOutput> sound)
+    : Audio_MMSystem(MakeSystemWaveOut(std::move(sound))) {}
+
 Audio_MMSystem::~Audio_MMSystem() { Close(); }
 
 void* Audio_MMSystem::Open(AudioFormat& fmt) {

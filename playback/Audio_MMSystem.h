@@ -15,8 +15,10 @@ namespace yb {
 
 class Audio_MMSystem : public AudioBase {
 public:
-    // `waveOut` is the wave-out layer to play through: the system's by default.
-    explicit Audio_MMSystem(std::unique_ptr<WaveOut> waveOut = MakeSystemWaveOut());
+    // Plays through `waveOut`.
+    explicit Audio_MMSystem(std::unique_ptr<WaveOut> waveOut);
+    // Plays through the system's wave output, a source of `sound`.
+    explicit Audio_MMSystem(std::shared_ptr<SoundOutput> sound);
     ~Audio_MMSystem() override;
 
     void* Open(AudioFormat& format) override;

@@ -7,7 +7,6 @@
 
 #include "platform/SoundOutput.h"
 #include "platform/Thread.h"
-#include "playback/Audio_MMSystem.h"
 
 namespace yb {
 namespace {
@@ -16,8 +15,6 @@ namespace {
 constexpr uint32_t kSampleRate = SoundOutput::kRate;
 
 }  // namespace
-
-SidPlayer::SidPlayer() : SidPlayer([] { return std::make_unique<Audio_MMSystem>(); }) {}
 
 SidPlayer::SidPlayer(DriverFactory makeDriver, TuneLookup findTune)
     : tune(nullptr, nullptr, false), makeDriver_(std::move(makeDriver)), findTune_(std::move(findTune)) {}

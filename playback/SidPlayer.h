@@ -36,7 +36,6 @@ public:
     using TuneLookup = std::function<ResourceBlock(std::string_view name)>;
 
     // The worker is parked; the first Resume starts its thread.
-    SidPlayer();
     // `makeDriver` makes the sound output once, at the first playback;
     // `findTune` finds a tune's bytes by name, which stay valid for good.
     explicit SidPlayer(DriverFactory makeDriver, TuneLookup findTune = &FindResource);

@@ -92,6 +92,7 @@ void TYulebox::BuildLayout() {
 
     Background = b.Image("Background", 0, 0, 658, 655, "TYULEBOX_BACKGROUND");
     Background->OnMouseMove = moves;
+    Background->DragsWindow = true;
     Song1_Down = b.DownButton("Song1_Down", 104);
     CloseRect = b.Image("CloseRect", 634, 46, 19, 16, nullptr);
     CloseRect->OnClick = [this](TObject* s) { CloseRectClick(s); };
@@ -110,6 +111,7 @@ void TYulebox::BuildLayout() {
     Title->AutoSize = true;
     Title->SetCaption("Title");
     Title->OnMouseMove = moves;
+    Title->DragsWindow = true;
 
     b.SongRow(5, 284, Song5_Down, Song5_Up, Song5_Text);
 
@@ -118,6 +120,7 @@ void TYulebox::BuildLayout() {
     ScrollText->SetVisible(false);
     ScrollYta = b.PaintBox("ScrollYta", 4, 616, 649, 32);
     ScrollYta->OnMouseMove = moves;
+    ScrollYta->DragsWindow = true;
     ScrollYta->KeepsShape = true;
 
     b.SongRow(6, 329, Song6_Down, Song6_Up, Song6_Text);

@@ -1,6 +1,5 @@
 // Choosing a tune: the song buttons, the start-up pick, and the stops that
 // keep two engines from ever sounding together.
-#include "platform/SoundOutput.h"
 #include "playback/SongTable.h"
 #include "shell/Yulebox.h"
 
@@ -18,7 +17,7 @@ void TYulebox::SelectSong(int32_t number) {
         SongLength = song->lengthSeconds;
         SongUp(number)->SetVisible(false);
         Title->SetCaption(song->nowPlaying);
-        SoundOutput::Shared()->SetMediaName(song->nowPlaying);
+        sound_->SetMediaName(song->nowPlaying);
     }
     // A number outside the table is remembered all the same, and plays nothing.
     CurrentSong = number;

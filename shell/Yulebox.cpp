@@ -4,14 +4,15 @@
 
 #include "assets/Resources.h"
 #include "assets/ScrollMessage.h"
+#include "playback/Audio_MMSystem.h"
 
 namespace yb {
 
 TYulebox::TYulebox(MusicOutputs outputs)
     : TForm(286, 134, 658, 655),
-      audioLayer_(outputs.audioLayer ? std::move(outputs.audioLayer) : std::make_unique<DeviceAudioLayer>()),
+      sound_(outputs.sound ? std::move(outputs.sound) : std::make_shared<SoundOutput>()),
+      audioLayer_(outputs.audioLayer ? std::move(outputs.audioLayer) : std::make_unique<DeviceAudioLayer>(sound_)),
       modStream_(*audioLayer_) {
-    Caption = "Yulebox";
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnShow = [this](TObject* s) { FormShow(s); };
     OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
@@ -22,11 +23,13 @@ TYulebox::TYulebox(MusicOutputs outputs)
     random_.seed(static_cast<std::mt19937::result_type>(std::time(nullptr)));
     procession_ = std::make_unique<Procession>(BandParts{*TomteDraw, TomteBorder->Picture(), {Kula1, Kula2, Kula3}},
                                                LoadBandSprites());
-    Player =
-        outputs.sidDriver ? std::make_unique<SidPlayer>(std::move(outputs.sidDriver)) : std::make_unique<SidPlayer>();
+    if (!outputs.sidDriver) {
+        outputs.sidDriver = [sound = sound_] { return std::make_unique<Audio_MMSystem>(sound); };
+    }
+    Player = std::make_unique<SidPlayer>(std::move(outputs.sidDriver));
     // The layout names a system colour for Title that is never seen; the
     // constructor sets the real one.
-    Title->SetFontColour(TColor{75, 81, 122});
+    Title->SetFontColor(TColor{75, 81, 122});
     StartMediaControls();
 
     // The form's OnCreate runs once the constructor's own work is done.
@@ -51,7 +54,7 @@ void TYulebox::ScrollTimerTimer(TObject*) { scroller_->Tick(); }
 void TYulebox::FormCreate(TObject*) {
     // Where the display cannot shape windows the window stays an opaque
     // rectangle, band included, and nothing is reported.
-    colourKeyApplied_ = SetColourKey(ColourKey);
+    colorKeyApplied_ = SetColorKey(ColorKey);
 }
 
 void TYulebox::FormShow(TObject*) { SelectSong(PickRandomSong()); }

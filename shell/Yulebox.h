@@ -12,17 +12,21 @@
 #include "platform/Controls.h"
 #include "platform/Form.h"
 #include "platform/MediaControls.h"
+#include "platform/SoundOutput.h"
 #include "playback/AudioLayer.h"
 #include "playback/ModStreamPlayer.h"
 #include "playback/SidPlayer.h"
 
 namespace yb {
 
-inline constexpr TColor ColourKey{50, 57, 71};
+inline constexpr TColor ColorKey{50, 57, 71};
 
 // What the window plays its tunes through. Left empty, the window makes
-// the real ones; tests hand in instrumented stand-ins.
+// the real ones; tests hand in instrumented stand-ins. `sound` is the one
+// sound output of the run: the real SID driver and audio layer take turns
+// feeding it, and the sound server shows the playing tune's name on it.
 struct MusicOutputs {
+    std::shared_ptr<SoundOutput> sound;
     SidPlayer::DriverFactory sidDriver;
     std::unique_ptr<AudioLayer> audioLayer;
 };
@@ -83,7 +87,7 @@ public:
     int32_t ChosenSongLength() const { return SongLength; }
 
     // Whether the colour key took effect (false: an opaque rectangle).
-    bool ColourKeyApplied() const { return colourKeyApplied_; }
+    bool ColorKeyApplied() const { return colorKeyApplied_; }
 
     // The scroller that ScrollTimerTimer moves on.
     const Scroller& TextScroller() const { return *scroller_; }
@@ -144,12 +148,13 @@ private:
     static constexpr int32_t RandomSongCount = 5;  // the start-up pick is among the first five
     int32_t SongLength = 0;
 
+    std::shared_ptr<SoundOutput> sound_;
     std::unique_ptr<AudioLayer> audioLayer_;
     ModStreamPlayer modStream_;
     std::unique_ptr<Scroller> scroller_;
     std::unique_ptr<Procession> procession_;
     std::mt19937 random_;
-    bool colourKeyApplied_ = false;
+    bool colorKeyApplied_ = false;
     bool playing_ = false;  // a song of the table was started and not stopped
     bool paused_ = false;   // ... and is held by PauseMusic
     std::unique_ptr<MediaControls> media_;

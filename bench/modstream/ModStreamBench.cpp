@@ -60,14 +60,14 @@ double Measure(const DeviceAudioLayer& layer, double seconds, Playback& stretch)
 }
 
 double IdleOutput(double seconds) {
-    DeviceAudioLayer layer;
+    DeviceAudioLayer layer{std::make_shared<SoundOutput>()};
     layer.Init();
     Playback stretch;
     return Measure(layer, seconds, stretch);
 }
 
 Playback ThroughLayer(const Tune& tune, AudioImage image, double seconds) {
-    DeviceAudioLayer layer;
+    DeviceAudioLayer layer{std::make_shared<SoundOutput>()};
     layer.Init();
     const auto start = std::chrono::steady_clock::now();
     const ChannelHandle channel = tune.module ? layer.LoadModule(image) : layer.CreateStream(image);

@@ -217,7 +217,7 @@ int main(int argc, char** argv) {
         app.ProcessMessages(10);
     }
     std::printf("procession_bench: band of 658 x 42 on %s, colour key %s\n", desk.Display().c_str(),
-                form.ColourKeyApplied() ? "applied" : "NOT applied");
+                form.ColorKeyApplied() ? "applied" : "NOT applied");
     if (bus) {
         const auto owner = test::Run(
             {"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",

@@ -64,7 +64,7 @@ void TickCost(int ticks) {
     font.LoadFromMemory(yb::FindResource("TYULEBOX_SCROLLTEXT"));
     yb::Scroller scroller(yb::ScrollMessage(), font, *box);
     form.Show();
-    const bool shaped = form.SetColourKey(yb::TColor{50, 57, 71});
+    const bool shaped = form.SetColorKey(yb::TColor{50, 57, 71});
     std::vector<double> plainTick, plainPresent, rebuildTick, rebuildPresent;
     for (int i = 0; i < ticks; ++i) {
         const double t0 = ThreadCpuUs();

@@ -24,8 +24,9 @@ inline double Ms(int64_t ns) { return static_cast<double>(ns) * 1e-6; }
 // Written by the SID worker's thread and the user-interface thread, read by
 // the bench on the user-interface thread.
 struct Stamps {
-    std::atomic<int64_t> sidFirstWrite{0};  // of the latest playback
-    std::atomic<int64_t> sidCloseBegin{0};  // of the latest close of an open driver
+    std::shared_ptr<SoundOutput> sound = std::make_shared<SoundOutput>();  // the one output of the run
+    std::atomic<int64_t> sidFirstWrite{0};                                 // of the latest playback
+    std::atomic<int64_t> sidCloseBegin{0};                                 // of the latest close of an open driver
     std::atomic<int64_t> sidCloseEnd{0};
     std::atomic<int64_t> layerStarted{0};       // when the latest Start returned
     std::atomic<uint64_t> pulledAtStart{0};     // the device's pulled frames then
@@ -36,7 +37,7 @@ struct Stamps {
 // The real wave output driver, stamping its first Write and its Close.
 class StampingDriver final : public Audio_MMSystem {
 public:
-    explicit StampingDriver(Stamps& stamps) : stamps_(stamps) {}
+    explicit StampingDriver(Stamps& stamps) : Audio_MMSystem(stamps.sound), stamps_(stamps) {}
 
     void* Open(AudioFormat& fmt) override {
         writes_ = 0;
@@ -66,7 +67,7 @@ private:
 // The real audio layer, stamping each Start and Release.
 class StampingLayer final : public AudioLayer {
 public:
-    explicit StampingLayer(Stamps& stamps) : stamps_(stamps) {}
+    explicit StampingLayer(Stamps& stamps) : stamps_(stamps), inner_(stamps.sound) {}
 
     bool Init() override { return inner_.Init(); }
     ChannelHandle CreateStream(AudioImage image) override { return inner_.CreateStream(image); }

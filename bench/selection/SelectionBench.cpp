@@ -50,6 +50,7 @@ bool IsSid(int32_t song) { return FindSong(song)->kind == SongKind::Sid; }
 struct ProbedWindow {
     explicit ProbedWindow(Stamps& s) : stamps(s) {
         MusicOutputs outputs;
+        outputs.sound = s.sound;
         outputs.sidDriver = [&s] { return std::make_unique<StampingDriver>(s); };
         auto stampingLayer = std::make_unique<StampingLayer>(s);
         layer = stampingLayer.get();

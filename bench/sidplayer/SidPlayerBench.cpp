@@ -23,6 +23,7 @@
 
 #include "bench/support/CpuTime.h"
 #include "bench/support/Options.h"
+#include "platform/SoundOutput.h"
 #include "playback/Audio_MMSystem.h"
 #include "playback/SidPlayer.h"
 #include "tests/sidplayer/TestTune.h"
@@ -37,7 +38,8 @@ constexpr std::size_t kBlockBytes = 22050;  // a quarter of a second
 // The wave output driver, counting the blocks it is handed.
 class CountingDriver final : public yb::Audio_MMSystem {
 public:
-    explicit CountingDriver(std::atomic<int>& writes) : writes_(writes) {}
+    explicit CountingDriver(std::atomic<int>& writes)
+        : Audio_MMSystem(std::make_shared<yb::SoundOutput>()), writes_(writes) {}
     void* Write() override {
         writes_.fetch_add(1, std::memory_order_relaxed);
         return Audio_MMSystem::Write();

@@ -21,6 +21,7 @@
 #include "bench/support/CpuTime.h"
 #include "bench/support/Options.h"
 #include "bench/support/Spinner.h"
+#include "platform/SoundOutput.h"
 #include "playback/Audio_MMSystem.h"
 #include "tests/sidplayer/TestTune.h"
 #include "tests/support/DirectRender.h"
@@ -42,7 +43,7 @@ DriverRun PlayTone(int seconds) {
         const auto sample = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440.0 * (i / 2) / 44100.0));
         std::memcpy(&tone[i], &sample, 2);
     }
-    auto output = yb::MakeSystemWaveOut();
+    auto output = yb::MakeSystemWaveOut(std::make_shared<yb::SoundOutput>());
     yb::WaveOut* device = output.get();
     yb::Audio_MMSystem driver(std::move(output));
     yb::AudioFormat format;

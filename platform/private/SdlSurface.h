@@ -20,7 +20,7 @@ inline constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_XRGB8888;
 
 inline SDL_Rect ToSdl(const TRect& r) { return SDL_Rect{r.left, r.top, r.width, r.height}; }
 
-inline Uint32 MapColour(const SDL_Surface* s, TColor c) { return SDL_MapRGB(s->format, c.r, c.g, c.b); }
+inline Uint32 MapColor(const SDL_Surface* s, TColor c) { return SDL_MapRGB(s->format, c.r, c.g, c.b); }
 
 // Copies `source` onto `target` at (x, y) within `clip` (target
 // coordinates), leaving out `key` when `keyed` is set.
@@ -28,8 +28,5 @@ void BlitKeyed(SDL_Surface* source, SDL_Rect from, SDL_Surface* target, int x, i
                TColor key);
 
 TColor ReadPixel(const SDL_Surface* s, int x, int y);
-
-// Closes every font the labels opened; called before the font engine stops.
-void CloseFonts();
 
 }  // namespace yb

@@ -147,7 +147,7 @@ struct SeeThroughCase {
 class SeeThrough : public Desktops, public testing::WithParamInterface<SeeThroughCase> {};
 
 // For 30 s while the procession walks.
-TEST_P(SeeThrough, NoKeyColouredPixelEverShowsInTheBand) {
+TEST_P(SeeThrough, NoKeyColoredPixelEverShowsInTheBand) {
     ASSERT_NO_FATAL_FAILURE(StartAll(GetParam().compositing, false));
     const Watched w = Watch(*desk_, 30s);
     std::printf("%d captures of the band in 30 s, %d with the key colour (%ld pixels)\n", w.frames, w.keyFrames,

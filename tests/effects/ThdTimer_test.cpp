@@ -24,7 +24,10 @@ using Clock = std::chrono::steady_clock;
 
 class ThreadedTimer : public testing::Test {
 protected:
-    void SetUp() override { ui::BindUiThread(); }
+    // First made, last gone: the timers' workers hand their ticks off to it.
+    ui::HandOffs handOffs_;
+
+    void SetUp() override { handOffs_.Bind(); }
 
     std::unique_ptr<TThreadedTimer> Make(uint16_t interval, bool sync = true) {
         auto timer = std::make_unique<TThreadedTimer>(owner_);

@@ -18,7 +18,7 @@ protected:
 };
 
 TEST_F(DeviceAudioLayerTest, Handle0AndUnknownHandlesAreNoChannel) {
-    DeviceAudioLayer layer;
+    DeviceAudioLayer layer{std::make_shared<SoundOutput>()};
     ASSERT_TRUE(layer.Init());
     for (ChannelHandle none : {0u, 1u, 77u}) {
         EXPECT_FALSE(layer.SetFlags(none, kChannelLoop)) << none;
@@ -29,7 +29,7 @@ TEST_F(DeviceAudioLayerTest, Handle0AndUnknownHandlesAreNoChannel) {
 
 TEST_F(DeviceAudioLayerTest, InitOpensOnceAndLoadsNeedTheOutput) {
     const Bytes module = MakeTinyXm();
-    DeviceAudioLayer layer;
+    DeviceAudioLayer layer{std::make_shared<SoundOutput>()};
     EXPECT_EQ(layer.LoadModule(module), 0u) << "no output yet";
     EXPECT_TRUE(layer.Init());
     EXPECT_FALSE(layer.Init()) << "already open: nothing happens";
@@ -42,7 +42,7 @@ TEST_F(DeviceAudioLayerTest, InitOpensOnceAndLoadsNeedTheOutput) {
 TEST_F(DeviceAudioLayerTest, HandlesAreLiveUntilReleaseAndNeverRepeatOrZero) {
     const Bytes module = MakeTinyXm();
     const Bytes stream = EncodeSineMp3(4410);
-    DeviceAudioLayer layer;
+    DeviceAudioLayer layer{std::make_shared<SoundOutput>()};
     std::set<ChannelHandle> seen;
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(layer.Init());

@@ -109,7 +109,7 @@ TEST_P(LayerLoopTest, StartsLoopsPastTheEndAndStopsAtOnce) {
     const std::size_t length = module ? 2 * kTinyXmOrderFrames : kRate / 4;
     const Frames expected = module ? RenderModuleDirect(image, 4 * length, true) : Repeat(DecodeMp3Direct(image), 4);
     DiskCapture capture("loop.raw");
-    DeviceAudioLayer layer;
+    DeviceAudioLayer layer{std::make_shared<SoundOutput>()};
     ASSERT_TRUE(layer.Init());
     const ChannelHandle channel = module ? layer.LoadModule(image) : layer.CreateStream(image);
     ASSERT_NE(channel, 0u);
@@ -142,7 +142,7 @@ TEST_P(TuneTest, FirstSecondsEqualDirectDecode) {
     const Bytes image(resource.begin(), resource.end());
     const Frames expected = module ? RenderModuleDirect(image, 3 * kRate, true) : DecodeMp3Direct(image);
     DiskCapture capture("tune.raw");
-    DeviceAudioLayer layer;
+    DeviceAudioLayer layer{std::make_shared<SoundOutput>()};
     ModStreamPlayer player(layer);
     module ? player.PlayModule(name) : player.PlayStream(name);
     PlayFrames(layer, 5 * kRate / 2);
@@ -160,7 +160,7 @@ TEST(PlayerOnDeviceTest, FailedLoadIsSilentAndTheOpenOutputServesTheNextPlay) {
     const std::string text(4096, 'x');
     const Bytes notAudio(text.begin(), text.end());
     const Bytes stream = EncodeSineMp3(kRate / 4);
-    DeviceAudioLayer device;
+    DeviceAudioLayer device{std::make_shared<SoundOutput>()};
     RecordingLayer layer(&device);
     layer.substitutes = {AudioImage(notAudio), AudioImage(stream)};
     ModStreamPlayer player(layer);
@@ -187,7 +187,7 @@ TEST(PlayerOnDeviceTest, FailedLoadIsSilentAndTheOpenOutputServesTheNextPlay) {
 TEST(PlayerOnDeviceTest, SameStreamAgainWhilePlayingStartsFromItsBeginning) {
     const Bytes stream = EncodeSineMp3(kRate / 2);
     const Frames once = DecodeMp3Direct(stream);
-    DeviceAudioLayer device;
+    DeviceAudioLayer device{std::make_shared<SoundOutput>()};
     RecordingLayer layer(&device);
     layer.substitutes = {AudioImage(stream), AudioImage(stream)};
     ModStreamPlayer player(layer);

@@ -131,8 +131,8 @@ protected:
     static PulseServer* server_;
     static std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
     std::unique_ptr<MonitorRecorder> recorder_;
-    std::shared_ptr<SoundOutput> output_ = SoundOutput::Shared();
-    DeviceAudioLayer layer_;
+    std::shared_ptr<SoundOutput> output_ = std::make_shared<SoundOutput>();
+    DeviceAudioLayer layer_{output_};
     ModStreamPlayer player_{layer_};
 };
 PulseServer* SoundServerTest::server_ = nullptr;

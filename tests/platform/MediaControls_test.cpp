@@ -39,8 +39,11 @@ bool ServiceUntil(const std::function<bool()>& done, std::chrono::seconds limit 
 
 class MediaControlsTest : public testing::Test {
 protected:
+    // First made, last gone: the bus thread hands its commands off to it.
+    ui::HandOffs handOffs_;
+
     void SetUp() override {
-        ui::BindUiThread();
+        handOffs_.Bind();
         ASSERT_TRUE(bus_.Ok()) << "could not start dbus-daemon";
         setenv("DBUS_SESSION_BUS_ADDRESS", bus_.Address().c_str(), 1);
     }

@@ -43,7 +43,7 @@ TEST_F(Shape, IsSentOnlyWhenTheSeeThroughPixelsChange) {
 
     box->Draw(0, 0, keyed);
     form.Present();
-    ASSERT_TRUE(form.SetColourKey(kKey));
+    ASSERT_TRUE(form.SetColorKey(kKey));
     const int first = form.ShapeSends();
     EXPECT_EQ(first, 1);
 
@@ -71,7 +71,7 @@ TEST_F(Shape, IsNotRescannedForAPaintBoxThatKeepsIt) {
     kept->Draw(0, 0, keyed);
     plain->Draw(0, 0, keyed);
     form.Present();
-    ASSERT_TRUE(form.SetColourKey(kKey));
+    ASSERT_TRUE(form.SetColorKey(kKey));
     const int first = form.ShapeSends();
 
     kept->Draw(5, 5, dot);

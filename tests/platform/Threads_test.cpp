@@ -38,7 +38,9 @@ void SlowWaker() {
 
 class Threads : public testing::Test {
 protected:
-    void SetUp() override { ui::BindUiThread(); }
+    void SetUp() override { handOffs_.Bind(); }
+
+    ui::HandOffs handOffs_;
 };
 
 TEST_F(Threads, AHandOffRunsOnTheUiThreadWhileItWaitsForTheWorker) {
@@ -102,7 +104,7 @@ TEST_F(Threads, CalledOnTheUiThreadAHandOffRunsAtOnce) {
 // taken away, so taking it away waits out a worker still inside it.
 TEST_F(Threads, TakingTheWakerAwayWaitsForAWorkerStillInsideIt) {
     using namespace std::chrono_literals;
-    ui::SetEventLoopWaker(SlowWaker);
+    handOffs_.SetEventLoopWaker(SlowWaker);
     Worker w([] { Worker::Synchronize([] {}); });
     w.Start();
     while (!wakerEntered) {
@@ -110,7 +112,7 @@ TEST_F(Threads, TakingTheWakerAwayWaitsForAWorkerStillInsideIt) {
     }
     std::atomic<bool> removed{false};
     std::thread remover([&] {
-        ui::SetEventLoopWaker(nullptr);
+        handOffs_.SetEventLoopWaker(nullptr);
         removed = true;
     });
     std::this_thread::sleep_for(50ms);
@@ -119,6 +121,39 @@ TEST_F(Threads, TakingTheWakerAwayWaitsForAWorkerStillInsideIt) {
     remover.join();
     w.WaitFor();
     EXPECT_TRUE(removed);
+}
+
+// A worker's worker was made on a thread that hands off to the window: it
+// hands off to the same window.
+TEST_F(Threads, AWorkerMadeByAWorkerHandsOffToTheSameUiThread) {
+    std::thread::id ranOn;
+    Worker outer([&] {
+        Worker inner([&] { Worker::Synchronize([&] { ranOn = std::this_thread::get_id(); }); });
+        inner.Start();
+        inner.WaitFor();
+    });
+    outer.Start();
+    outer.WaitFor();
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+// Made where no event loop serves hand-offs, a worker has nowhere to hand
+// off to: it is told so at once instead of waiting for good.
+TEST(ThreadsWithoutAUiThread, AHandOffFailsAtOnce) {
+    bool threw = false;
+    std::thread maker([&] {
+        Worker w([&] {
+            try {
+                Worker::Synchronize([] {});
+            } catch (const std::logic_error&) {
+                threw = true;
+            }
+        });
+        w.Start();
+        w.WaitFor();
+    });
+    maker.join();
+    EXPECT_TRUE(threw);
 }
 
 }  // namespace

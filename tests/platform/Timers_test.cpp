@@ -7,6 +7,7 @@
 #include "platform/Application.h"
 #include "platform/Form.h"
 #include "platform/Thread.h"
+#include "platform/private/EventLoopSide.h"
 
 namespace yb {
 namespace {
@@ -97,8 +98,8 @@ TEST_F(Loop, ClosingTheMainWindowEndsTheLoop) {
     TImage* spot = form_->Make<TImage>("Spot");
     spot->SetBounds(0, 0, 10, 10);
     spot->OnClick = [&](TObject*) { form_->Close(); };
-    form_->MouseDown(5, 5);
-    form_->MouseUp(5, 5);
+    EventLoopSide::MouseDown(*form_, 5, 5);
+    EventLoopSide::MouseUp(*form_, 5, 5);
     EXPECT_FALSE(app_.ProcessMessages(0));
 }
 
@@ -111,12 +112,38 @@ TEST_F(Loop, AClickCountsOnlyWhenReleasedOverTheControlPressed) {
     int clicksB = 0;
     a->OnClick = [&](TObject*) { ++clicksA; };
     b->OnClick = [&](TObject*) { ++clicksB; };
-    form_->MouseDown(5, 5);
-    form_->MouseUp(25, 5);
+    EventLoopSide::MouseDown(*form_, 5, 5);
+    EventLoopSide::MouseUp(*form_, 25, 5);
     EXPECT_EQ(clicksA + clicksB, 0);
-    form_->MouseDown(25, 5);
-    form_->MouseUp(26, 6);
+    EventLoopSide::MouseDown(*form_, 25, 5);
+    EventLoopSide::MouseUp(*form_, 26, 6);
     EXPECT_EQ(clicksB, 1);
+}
+
+// SDL asks whether a press moves the window before the press is delivered:
+// the answer is the control's own, and the asking runs no handler.
+TEST_F(Loop, WhetherAPressMovesTheWindowIsTheControlsAndRunsNoHandler) {
+    TImage* handle = form_->Make<TImage>("Handle");
+    handle->SetBounds(0, 0, 10, 10);
+    handle->DragsWindow = true;
+    TImage* plain = form_->Make<TImage>("Plain");
+    plain->SetBounds(20, 0, 10, 10);
+    int moves = 0;
+    const auto startMove = [&](TObject*, TShiftState shift, int, int) {
+        ++moves;
+        if ((shift & ssLeft) != 0) {
+            form_->StartMove();
+        }
+    };
+    handle->OnMouseMove = startMove;
+    plain->OnMouseMove = startMove;
+    EXPECT_TRUE(EventLoopSide::PressStartsMove(*form_, 5, 5));
+    EXPECT_FALSE(EventLoopSide::PressStartsMove(*form_, 25, 5))
+        << "a handler that would move the window makes no handle";
+    EXPECT_FALSE(EventLoopSide::PressStartsMove(*form_, 40, 5)) << "nothing there";
+    handle->SetVisible(false);
+    EXPECT_FALSE(EventLoopSide::PressStartsMove(*form_, 5, 5)) << "a hidden control moves nothing";
+    EXPECT_EQ(moves, 0) << "asking ran a handler";
 }
 
 }  // namespace

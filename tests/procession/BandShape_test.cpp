@@ -26,7 +26,7 @@ protected:
         auto form = std::make_unique<TYulebox>();
         form_ = form.get();
         app_.SetMainForm(std::move(form));
-        ASSERT_TRUE(form_->ColourKeyApplied());
+        ASSERT_TRUE(form_->ColorKeyApplied());
         form_->Present();
     }
 
@@ -41,7 +41,7 @@ protected:
     void ExpectShapeFollowsTheBand() const {
         for (int y = 0; y < kBandHeight; ++y) {
             for (int x = 0; x < kBandWidth; ++x) {
-                ASSERT_EQ(form_->ShapeHolds(x, y), form_->PixelAt(x, y) != ColourKey) << x << "," << y;
+                ASSERT_EQ(form_->ShapeHolds(x, y), form_->PixelAt(x, y) != ColorKey) << x << "," << y;
             }
         }
     }
@@ -76,7 +76,7 @@ TEST_F(BandShape, AWalkersPixelIsShownAndTheKeyAroundItIsNot) {
     int shown = 0;
     for (int sy = 0; sy < leader.Height(); ++sy) {
         for (int sx = 0; sx < leader.Width(); ++sx) {
-            const bool figure = leader.Pixel(sx, sy) != ColourKey;
+            const bool figure = leader.Pixel(sx, sy) != ColorKey;
             ASSERT_EQ(form_->ShapeHolds(300 + sx, 19 + sy), figure) << sx << "," << sy;
             shown += figure ? 1 : 0;
         }

@@ -44,13 +44,13 @@ protected:
 
     // Stand-ins of the sprites' sizes, solid but for the key colour in
     // their pixel (0, 0), which the loader makes their transparent colour.
-    static std::unique_ptr<TBitmap> Marker(int width, int height, TColor colour) {
+    static std::unique_ptr<TBitmap> Marker(int width, int height, TColor color) {
         auto b = std::make_unique<TBitmap>();
         b->SetSize(width, height);
-        b->FillRect(TRect{0, 0, width, height}, colour);
-        b->FillRect(TRect{0, 0, 1, 1}, ColourKey);
+        b->FillRect(TRect{0, 0, width, height}, color);
+        b->FillRect(TRect{0, 0, 1, 1}, ColorKey);
         b->SetTransparent(true);
-        b->SetTransparentColor(ColourKey);
+        b->SetTransparentColor(ColorKey);
         return b;
     }
 
@@ -196,7 +196,7 @@ TEST_F(Band, EachWalkerStepsThroughItsThreeFramesFromItsOwnStart) {
 struct Spot {
     int dx;
     int y;
-    const TColor* colour;
+    const TColor* color;
 };
 
 TEST_F(Band, WalkersAndSledStandInTheirPlacesSledOverTheThirdWalker) {
@@ -210,7 +210,7 @@ TEST_F(Band, WalkersAndSledStandInTheirPlacesSledOverTheThirdWalker) {
         {93, 30, nullptr},
     };
     for (const Spot& s : spots) {
-        const TColor want = s.colour != nullptr ? *s.colour : Backdrop(300 + s.dx, s.y);
+        const TColor want = s.color != nullptr ? *s.color : Backdrop(300 + s.dx, s.y);
         EXPECT_EQ(PixelAt(300 + s.dx, s.y), want) << "x + " << s.dx << ", row " << s.y;
     }
 }
@@ -281,9 +281,9 @@ TEST_P(KeyPixels, LetTheBackdropShowThrough) {
                 continue;  // the head is drawn last, over the leader
             }
             const TColor own = sprite.Pixel(sx, sy);
-            if (own == ColourKey) {
+            if (own == ColorKey) {
                 ASSERT_EQ(PixelAt(x, y), Backdrop(x, y)) << sx << "," << sy;
-                shownThrough += Backdrop(x, y) == ColourKey ? 0 : 1;
+                shownThrough += Backdrop(x, y) == ColorKey ? 0 : 1;
             } else {
                 ASSERT_EQ(PixelAt(x, y), own) << sx << "," << sy;
             }

@@ -22,6 +22,7 @@ using namespace std::chrono_literals;
 
 // Which engines hold a sound output right now, and whether two ever did.
 struct Outputs {
+    std::shared_ptr<SoundOutput> sound = std::make_shared<SoundOutput>();  // the window's too
     std::atomic<int> sidOpen{0};
     std::atomic<int> layerOpen{0};
     std::atomic<int> sidCloses{0};
@@ -38,7 +39,7 @@ struct Outputs {
 
 class ProbeDriver : public AudioBase {
 public:
-    explicit ProbeDriver(Outputs& o) : out_(o) {}
+    explicit ProbeDriver(Outputs& o) : out_(o), inner_(o.sound) {}
     void* Open(AudioFormat& f) override {
         void* block = Sync(inner_.Open(f));
         if (block != nullptr) {
@@ -73,7 +74,7 @@ private:
 
 class ProbeLayer : public AudioLayer {
 public:
-    explicit ProbeLayer(Outputs& o) : out_(o) {}
+    explicit ProbeLayer(Outputs& o) : out_(o), inner_(o.sound) {}
     bool Init() override {
         const bool opened = inner_.Init();
         if (opened) {
@@ -117,6 +118,7 @@ protected:
 
     void SetUp() override {
         MusicOutputs outputs;
+        outputs.sound = out_.sound;
         outputs.sidDriver = [this] { return std::make_unique<ProbeDriver>(out_); };
         outputs.audioLayer = std::make_unique<ProbeLayer>(out_);
         form_ = std::make_unique<TYulebox>(std::move(outputs));

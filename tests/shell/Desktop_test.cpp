@@ -43,7 +43,7 @@ TEST_F(OnTheDesktop, OpensAtItsPlaceWithItsSizeAndTitle) {
     EXPECT_NE(desk_->Run({"xdotool", "getwindowname", id_}).find("Kvarlo - Yulebox 2004"), std::string::npos);
 }
 
-TEST_F(OnTheDesktop, TheDesktopShowsThroughTheKeyColourAndNowhereBelowTheBand) {
+TEST_F(OnTheDesktop, TheDesktopShowsThroughTheKeyColorAndNowhereBelowTheBand) {
     TBitmap background;
     background.LoadFromMemory(FindResource("TYULEBOX_BACKGROUND"));
     const auto g = Where();

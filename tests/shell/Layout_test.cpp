@@ -17,6 +17,13 @@ class Window : public test::InProcessWindow {
 protected:
 };
 
+// What the window answers when the left button goes down at (x, y): the
+// topmost visible control there moves the window if it DragsWindow.
+bool DragsWindowAt(const TForm& form, int x, int y) {
+    const TControl* c = form.ControlAt(x, y);
+    return c != nullptr && c->DragsWindow;
+}
+
 struct Row {
     const char* name;
     int left, top, width, height;
@@ -62,7 +69,7 @@ TEST_F(Window, ControlsStandInTheLayoutsOrderPlacesAndSettings) {
     }
 }
 
-TEST_F(Window, LabelsCarryTheirCaptionsAndTitleItsColour) {
+TEST_F(Window, LabelsCarryTheirCaptionsAndTitleItsColor) {
     TYulebox form;
     const char* captions[] = {"Last Xmas", "Let it snow", "Mele kalikimaka", "Rudolph", "We wish u a merry", "Feliz"};
     for (int i = 0; i < 6; ++i) {
@@ -72,13 +79,12 @@ TEST_F(Window, LabelsCarryTheirCaptionsAndTitleItsColour) {
         EXPECT_EQ(label.Font.pixelHeight, 13);
     }
     EXPECT_EQ(test::Named<TLabel>(form, "Title").Caption(), "Title");
-    EXPECT_EQ(test::Named<TLabel>(form, "Title").Font.colour, (TColor{75, 81, 122}));
+    EXPECT_EQ(test::Named<TLabel>(form, "Title").Font.color, (TColor{75, 81, 122}));
     EXPECT_GT(test::Named<TLabel>(form, "Title").Width(), 0);
 }
 
 TEST_F(Window, FieldsStartAsConstructionLeavesThem) {
     TYulebox form;
-    EXPECT_EQ(form.Caption, "Yulebox");
     EXPECT_EQ(form.ClientWidth(), 658);
     EXPECT_EQ(form.ClientHeight(), 655);
     const Scroller& scroller = form.TextScroller();
@@ -178,7 +184,7 @@ TEST_F(Window, EachWindowScrollsATextOfItsOwn) {
 
 TEST_F(Window, WithoutWindowShapingTheWindowStaysAnOpaqueRectangle) {
     TYulebox form;
-    EXPECT_FALSE(form.ColourKeyApplied());
+    EXPECT_FALSE(form.ColorKeyApplied());
 }
 
 TEST_F(Window, HidingAReleasedButtonShowsThePressedOneBeneath) {
@@ -206,10 +212,10 @@ TEST_F(Window, OnlyBackgroundTitleAndScrollerStartAMove) {
         {300, 10, false},   // the top band
     };
     for (const Spot& s : spots) {
-        EXPECT_EQ(form.PressStartsMove(s.x, s.y), s.moves) << s.x << "," << s.y;
+        EXPECT_EQ(DragsWindowAt(form, s.x, s.y), s.moves) << s.x << "," << s.y;
     }
     test::Named<TImage>(form, "Kula1").SetVisible(false);
-    EXPECT_TRUE(form.PressStartsMove(150, 180)) << "a hidden ornament lets the background through";
+    EXPECT_TRUE(DragsWindowAt(form, 150, 180)) << "a hidden ornament lets the background through";
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ struct SpriteCase {
 
 class SpriteLoad : public testing::TestWithParam<SpriteCase> {};
 
-TEST_P(SpriteLoad, HasItsSizeAndTheKeyAsTransparentColour) {
+TEST_P(SpriteLoad, HasItsSizeAndTheKeyAsTransparentColor) {
     const auto sprite = LoadResourceBitmap(GetParam().name);
     EXPECT_EQ(sprite->Width(), GetParam().width);
     EXPECT_EQ(sprite->Height(), GetParam().height);

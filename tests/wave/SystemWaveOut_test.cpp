@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/SoundOutput.h"
 #include "platform/Thread.h"
 #include "playback/Audio_MMSystem.h"
 #include "tests/support/Files.h"
@@ -69,7 +70,7 @@ TEST(SystemWaveOut, DiskOutputReceivesTheBytesInOrderUnchanged) {
     std::size_t blockBytes = 0;
 
     WithinAMinute([&] {
-        Audio_MMSystem driver;
+        Audio_MMSystem driver(std::make_shared<SoundOutput>());
         AudioFormat format = Mono16();
         ASSERT_NE(driver.Open(format), nullptr) << driver.errorText;
         blockBytes = format.blockSize;
@@ -116,7 +117,7 @@ TEST(SystemWaveOut, OutputThatCannotBeOpenedFailsOpen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sdlDriver);
         ScopedEnv driverName("SDL_AUDIODRIVER", c.sdlDriver);
-        Audio_MMSystem driver;
+        Audio_MMSystem driver(std::make_shared<SoundOutput>());
         AudioFormat format = Mono16();
         format.precision = c.precision;
 

@@ -29,7 +29,7 @@ const std::vector<std::string_view> kSnowman = {
     "vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvssssssssssssssssssssssssssssssssss",
 };
 
-const Palette kSnowmanColours{{
+const Palette kSnowmanColors{{
     {'W', {244, 248, 255}},
     {'w', {214, 226, 246}},
     {'v', {190, 204, 232}},
@@ -47,7 +47,7 @@ const Palette kSnowmanColours{{
 
 // Four pixels a shade darker than the key: the band backdrop keys them.
 constexpr int kStrays[4][2] = {{612, 28}, {614, 29}, {616, 28}, {617, 29}};
-constexpr Rgb kStrayColours[4] = {{49, 56, 70}, {48, 55, 69}, {47, 55, 68}, {49, 54, 70}};
+constexpr Rgb kStrayColors[4] = {{49, 56, 70}, {48, 55, 69}, {47, 55, 68}, {49, 54, 70}};
 
 }  // namespace
 
@@ -57,9 +57,9 @@ void paintBand(Image& background) {
             background.at(x, y) = kKey;
         }
     }
-    stamp(background, kSnowman, kSnowmanColours, kSnowmanArea.x, kSnowmanArea.y);
+    stamp(background, kSnowman, kSnowmanColors, kSnowmanArea.x, kSnowmanArea.y);
     for (int i = 0; i < 4; ++i) {
-        background.at(kStrays[i][0], kStrays[i][1]) = kStrayColours[i];
+        background.at(kStrays[i][0], kStrays[i][1]) = kStrayColors[i];
     }
 }
 

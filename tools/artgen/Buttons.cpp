@@ -26,7 +26,7 @@ void face(cairo_t* cr, bool pressed) {
     cairo_set_source(cr, p);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(p);
-    colour(cr, pressed ? 0x5a3a10 : 0x1a2448);
+    color(cr, pressed ? 0x5a3a10 : 0x1a2448);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
 }
@@ -41,13 +41,13 @@ void bevel(cairo_t* cr, bool pressed) {
     for (int i = 0; i < 2; ++i) {
         const double inset = 1.5 + i;
         const double alpha = i == 0 ? 1.0 : 0.5;
-        colour(cr, topLeft, alpha);
+        color(cr, topLeft, alpha);
         cairo_move_to(cr, inset, h - 4);
         cairo_line_to(cr, inset, inset + 2);
         cairo_line_to(cr, inset + 2, inset);
         cairo_line_to(cr, w - 4, inset);
         cairo_stroke(cr);
-        colour(cr, bottomRight, alpha);
+        color(cr, bottomRight, alpha);
         cairo_move_to(cr, w - inset, 4);
         cairo_line_to(cr, w - inset, h - inset - 2);
         cairo_line_to(cr, w - inset - 2, h - inset);
@@ -62,7 +62,7 @@ void frost(cairo_t* cr, bool pressed) {
     for (double side : {0.0, 1.0}) {
         const double x = side == 0 ? 6 : kButton.w - 6;
         const double dir = side == 0 ? 1 : -1;
-        colour(cr, tint, 0.55);
+        color(cr, tint, 0.55);
         cairo_set_line_width(cr, 0.8);
         for (int i = 0; i < 3; ++i) {
             const double a = -0.3 - i * 0.45;
@@ -78,7 +78,7 @@ void frost(cairo_t* cr, bool pressed) {
 Image paintButton(bool pressed) {
     Canvas canvas(kButton.w, kButton.h);
     cairo_t* cr = canvas.cr();
-    colour(cr, kPanelGlass);
+    color(cr, kPanelGlass);
     cairo_paint(cr);
     face(cr, pressed);
     bevel(cr, pressed);

@@ -11,13 +11,13 @@ namespace {
 constexpr double kTau = 2 * std::numbers::pi;
 
 void hline(cairo_t* cr, int x0, int x1, int y, unsigned hex) {
-    colour(cr, hex);
+    color(cr, hex);
     cairo_rectangle(cr, x0, y, x1 - x0 + 1, 1);
     cairo_fill(cr);
 }
 
 void vline(cairo_t* cr, int x, int y0, int y1, unsigned hex) {
-    colour(cr, hex);
+    color(cr, hex);
     cairo_rectangle(cr, x, y0, 1, y1 - y0 + 1);
     cairo_fill(cr);
 }
@@ -67,7 +67,7 @@ void titleBar(cairo_t* cr) {
 
 // A six-armed snowflake with side twigs.
 void snowflake(cairo_t* cr, double x, double y, double r, unsigned hex, double alpha, double width) {
-    colour(cr, hex, alpha);
+    color(cr, hex, alpha);
     cairo_set_line_width(cr, width);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     for (int i = 0; i < 6; ++i) {
@@ -103,10 +103,10 @@ void closeMark(cairo_t* cr) {
     cairo_set_source(cr, p);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(p);
-    colour(cr, 0x4a0610);
+    color(cr, 0x4a0610);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
-    colour(cr, 0xffffff, 0.95);
+    color(cr, 0xffffff, 0.95);
     cairo_set_line_width(cr, 2);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     const double cx = c.x + c.w / 2.0;
@@ -124,7 +124,7 @@ void scrollerBand(cairo_t* cr) {
     for (int i = 0; i < 4; ++i) {
         hline(cr, kFrameLeft, kFrameRight - 1, s.y - 4 + i, rim[i]);
     }
-    colour(cr, 0x000000);
+    color(cr, 0x000000);
     cairo_rectangle(cr, s.x, s.y, s.w, s.h);
     cairo_fill(cr);
 }

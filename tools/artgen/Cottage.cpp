@@ -21,17 +21,17 @@ void logs(cairo_t* cr) {
     cairo_fill(cr);
     cairo_pattern_destroy(p);
     for (double y = kCabinEave - 4; y < kCabinGround; y += 7) {
-        colour(cr, 0x22140a, 0.8);
+        color(cr, 0x22140a, 0.8);
         cairo_rectangle(cr, kCabinLeft, y + 5, kCabinRight - kCabinLeft, 1.2);
         cairo_fill(cr);
-        colour(cr, 0x9a6a44, 0.45);
+        color(cr, 0x9a6a44, 0.45);
         cairo_rectangle(cr, kCabinLeft, y + 0.5, kCabinRight - kCabinLeft, 1);
         cairo_fill(cr);
         for (double x : {kCabinLeft - 2.0, kCabinRight + 2.0}) {
-            colour(cr, 0x7a5234);
+            color(cr, 0x7a5234);
             cairo_arc(cr, x, y + 3, 3.4, 0, kTau);
             cairo_fill(cr);
-            colour(cr, 0xb58a5c);
+            color(cr, 0xb58a5c);
             cairo_arc(cr, x, y + 3, 1.8, 0, kTau);
             cairo_fill(cr);
         }
@@ -39,7 +39,7 @@ void logs(cairo_t* cr) {
 }
 
 void gable(cairo_t* cr) {
-    colour(cr, 0x4a2e1c);
+    color(cr, 0x4a2e1c);
     cairo_move_to(cr, kCabinLeft, kCabinEave);
     cairo_line_to(cr, kCabinPeakX, kCabinPeakY + 10);
     cairo_line_to(cr, kCabinRight, kCabinEave);
@@ -52,14 +52,14 @@ void gable(cairo_t* cr) {
     cairo_close_path(cr);
     cairo_clip(cr);
     for (double x = kCabinLeft + 8; x < kCabinRight; x += 8) {
-        colour(cr, 0x2a1a10, 0.7);
+        color(cr, 0x2a1a10, 0.7);
         cairo_rectangle(cr, x, kCabinPeakY, 1, kCabinEave - kCabinPeakY);
         cairo_fill(cr);
     }
     cairo_restore(cr);
     // A round attic window, lit.
     glow(cr, kCabinPeakX, 474, 16, 0xffc266, 0.5);
-    colour(cr, 0x22140a);
+    color(cr, 0x22140a);
     cairo_arc(cr, kCabinPeakX, 474, 8, 0, kTau);
     cairo_fill(cr);
     cairo_pattern_t* p = cairo_pattern_create_radial(kCabinPeakX, 476, 1, kCabinPeakX, 474, 7);
@@ -69,7 +69,7 @@ void gable(cairo_t* cr) {
     cairo_arc(cr, kCabinPeakX, 474, 6.5, 0, kTau);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
-    colour(cr, 0x22140a);
+    color(cr, 0x22140a);
     cairo_rectangle(cr, kCabinPeakX - 0.75, 467, 1.5, 14);
     cairo_rectangle(cr, kCabinPeakX - 7, 473.25, 14, 1.5);
     cairo_fill(cr);
@@ -83,7 +83,7 @@ double roofLine(double x) {
 
 // The dark boards under the snow, showing as a strip along the eaves.
 void roofBoards(cairo_t* cr) {
-    colour(cr, 0x24160e);
+    color(cr, 0x24160e);
     cairo_move_to(cr, kCabinLeft - 24, roofLine(kCabinLeft - 24) - 2);
     cairo_line_to(cr, kCabinPeakX, kCabinPeakY - 2);
     cairo_line_to(cr, kCabinRight + 24, roofLine(kCabinRight + 24) - 2);
@@ -135,15 +135,15 @@ void icicles(cairo_t* cr) {
 }
 
 void chimney(cairo_t* cr) {
-    colour(cr, 0x5a2a22);
+    color(cr, 0x5a2a22);
     cairo_rectangle(cr, 584, 436, 16, 40);
     cairo_fill(cr);
     for (double y = 440; y < 476; y += 6) {
-        colour(cr, 0x3a1a14, 0.8);
+        color(cr, 0x3a1a14, 0.8);
         cairo_rectangle(cr, 584, y, 16, 1);
         cairo_fill(cr);
     }
-    colour(cr, 0xf4f8ff);
+    color(cr, 0xf4f8ff);
     roundedRect(cr, 581, 431, 22, 7, 3);
     cairo_fill(cr);
     // Smoke drifting up and to the left.

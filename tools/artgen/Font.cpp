@@ -50,13 +50,13 @@ void glyph(cairo_t* cr, int code) {
 }
 
 void present(cairo_t* cr, double x, double y, double w, double h, unsigned box, unsigned ribbon) {
-    colour(cr, box);
+    color(cr, box);
     cairo_rectangle(cr, x, y, w, h);
     cairo_fill(cr);
-    colour(cr, 0x000000, 0.25);
+    color(cr, 0x000000, 0.25);
     cairo_rectangle(cr, x + w * 0.6, y, w * 0.4, h);
     cairo_fill(cr);
-    colour(cr, ribbon);
+    color(cr, ribbon);
     cairo_rectangle(cr, x + w / 2 - 1, y, 2, h);
     cairo_rectangle(cr, x, y + h / 2 - 1, w, 2);
     cairo_fill(cr);
@@ -76,20 +76,20 @@ void picture(cairo_t* cr) {
     cairo_rectangle(cr, 0, 0, 2 * kCell, kCell);
     cairo_clip(cr);
     glow(cr, 32, 16, 20, 0x2a5a9a, 0.35);
-    colour(cr, 0x6a3a1e);
+    color(cr, 0x6a3a1e);
     cairo_rectangle(cr, 29, 26, 6, 6);
     cairo_fill(cr);
     firTiers(cr, 32, {{13, 27, 15}, {6, 21, 12}, {-1, 14, 8}}, 0x1a6a34, 0x48b060);
     const double balls[][3] = {{28, 11, 0}, {36, 17, 1}, {26, 19, 2}, {38, 24, 0}, {30, 25, 1}, {22, 25, 2}};
     const unsigned tints[] = {0xff4040, 0xffd040, 0x60a0ff};
     for (const auto& b : balls) {
-        colour(cr, tints[static_cast<int>(b[2])]);
+        color(cr, tints[static_cast<int>(b[2])]);
         cairo_arc(cr, b[0], b[1], 1.5, 0, 2 * std::numbers::pi);
         cairo_fill(cr);
     }
     glow(cr, 32, 5, 7, 0xffe070, 0.8);
     starPath(cr, 32, 5, 4.5, 2);
-    colour(cr, 0xffe070);
+    color(cr, 0xffe070);
     cairo_fill(cr);
     present(cr, 4, 21, 13, 11, 0xd02a34, 0xffd040);
     present(cr, 48, 23, 12, 9, 0x3a62d0, 0xf4f4ff);

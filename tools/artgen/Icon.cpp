@@ -15,7 +15,7 @@ void skyAndSnow(cairo_t* cr) {
     cairo_pattern_destroy(sky);
     const double stars[][2] = {{4.5, 5.5}, {27.5, 3.5}, {25.5, 11.5}, {6.5, 14.5}, {29.5, 18.5}};
     for (const auto& s : stars) {
-        colour(cr, 0xdfe8ff, 0.9);
+        color(cr, 0xdfe8ff, 0.9);
         cairo_rectangle(cr, s[0] - 0.5, s[1] - 0.5, 1, 1);
         cairo_fill(cr);
     }
@@ -33,20 +33,20 @@ void skyAndSnow(cairo_t* cr) {
 }
 
 void fir(cairo_t* cr) {
-    colour(cr, 0x5a3420);
+    color(cr, 0x5a3420);
     cairo_rectangle(cr, 14, 23, 4, 4);
     cairo_fill(cr);
     firTiers(cr, 16, {{10, 25, 11}, {4, 19, 8.5}, {-1, 13, 6}}, 0x145a2c, 0x3e9c54);
     const double balls[][3] = {{13, 11, 0}, {19, 16, 1}, {12, 18, 2}, {20, 22, 0}, {15, 23, 1}};
     const unsigned tints[] = {0xff4a4a, 0xffd24a, 0x6aaaff};
     for (const auto& b : balls) {
-        colour(cr, tints[static_cast<int>(b[2])]);
+        color(cr, tints[static_cast<int>(b[2])]);
         cairo_arc(cr, b[0], b[1], 1.3, 0, 2 * std::numbers::pi);
         cairo_fill(cr);
     }
     glow(cr, 16, 4, 6, 0xffe27a, 0.8);
     starPath(cr, 16, 4.5, 4, 1.8);
-    colour(cr, 0xffe27a);
+    color(cr, 0xffe27a);
     cairo_fill(cr);
 }
 

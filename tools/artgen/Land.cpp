@@ -45,13 +45,13 @@ double nearRidge(double x) {
 // A small fir of the far forest: a dark triangle with a lit snowy side.
 void farFir(cairo_t* cr, double x, double base, double height) {
     const double half = height * 0.32;
-    colour(cr, 0x15204a);
+    color(cr, 0x15204a);
     cairo_move_to(cr, x, base - height);
     cairo_line_to(cr, x + half, base);
     cairo_line_to(cr, x - half, base);
     cairo_close_path(cr);
     cairo_fill(cr);
-    colour(cr, 0x6e84bd, 0.55);
+    color(cr, 0x6e84bd, 0.55);
     cairo_move_to(cr, x, base - height);
     cairo_line_to(cr, x + half, base);
     cairo_line_to(cr, x + half * 0.3, base);
@@ -75,17 +75,17 @@ void village(cairo_t* cr) {
         const double w = h[1];
         const double base = midRidge(x + w / 2) + 2;
         const double wall = h[2];
-        colour(cr, 0x2a2440);
+        color(cr, 0x2a2440);
         cairo_rectangle(cr, x, base - wall, w, wall);
         cairo_fill(cr);
-        colour(cr, 0xdfe9ff);
+        color(cr, 0xdfe9ff);
         cairo_move_to(cr, x - 2, base - wall + 0.5);
         cairo_line_to(cr, x + w / 2, base - wall - w * 0.45);
         cairo_line_to(cr, x + w + 2, base - wall + 0.5);
         cairo_close_path(cr);
         cairo_fill(cr);
         glow(cr, x + w / 2, base - wall / 2, 9, 0xffc766, 0.35);
-        colour(cr, 0xffd47a);
+        color(cr, 0xffd47a);
         cairo_rectangle(cr, x + w / 2 - 1.5, base - wall + 2.5, 3, 3);
         cairo_fill(cr);
     }
@@ -96,7 +96,7 @@ void snowSparkles(cairo_t* cr) {
     for (int i = 0; i < 160; ++i) {
         const double x = rng.uniform(kFrameLeft, kFrameRight);
         const double y = rng.uniform(nearRidge(x) + 4, kSceneBottom);
-        colour(cr, 0xffffff, rng.uniform(0.35, 0.9));
+        color(cr, 0xffffff, rng.uniform(0.35, 0.9));
         cairo_rectangle(cr, std::floor(x), std::floor(y), 1, 1);
         cairo_fill(cr);
     }

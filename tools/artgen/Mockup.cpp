@@ -21,7 +21,7 @@ void drawText(cairo_t* cr, const char* face, const std::string& text, double x, 
     cairo_set_font_size(cr, 13);
     cairo_font_extents_t fe;
     cairo_font_extents(cr, &fe);
-    colour(cr, hex);
+    color(cr, hex);
     cairo_move_to(cr, x, y + fe.ascent);
     cairo_show_text(cr, text.c_str());
 }
@@ -35,7 +35,7 @@ void caption(cairo_t* cr, const std::string& text, int top) {
     cairo_font_extents(cr, &fe);
     const double x = kButton.x + (kButton.w - te.x_advance) / 2;
     const double y = top + (28 - fe.height) / 2 + fe.ascent;
-    colour(cr, 0x000000);
+    color(cr, 0x000000);
     cairo_move_to(cr, x, y);
     cairo_show_text(cr, text.c_str());
 }

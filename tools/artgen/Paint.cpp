@@ -30,7 +30,7 @@ void Canvas::load(const Image& image) {
     cairo_surface_mark_dirty(surface_);
 }
 
-void colour(cairo_t* cr, unsigned hex, double alpha) {
+void color(cairo_t* cr, unsigned hex, double alpha) {
     cairo_set_source_rgba(cr, ((hex >> 16) & 0xFF) / 255.0, ((hex >> 8) & 0xFF) / 255.0, (hex & 0xFF) / 255.0, alpha);
 }
 

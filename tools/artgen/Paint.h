@@ -29,7 +29,7 @@ private:
 };
 
 // Colour from 0xRRGGBB, with an optional alpha.
-void colour(cairo_t* cr, unsigned hex, double alpha = 1.0);
+void color(cairo_t* cr, unsigned hex, double alpha = 1.0);
 void stop(cairo_pattern_t* p, double offset, unsigned hex, double alpha = 1.0);
 
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r);

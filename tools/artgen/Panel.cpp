@@ -17,17 +17,17 @@ constexpr double kWidth = kButton.w + 32;
 constexpr double kHeight = kButtonPitch * (kButtonCount - 1) + kButton.h + 32;
 
 void plate(cairo_t* cr) {
-    colour(cr, 0x000000, 0.35);
+    color(cr, 0x000000, 0.35);
     roundedRect(cr, kLeft + 3, kTop + 5, kWidth, kHeight, 10);
     cairo_fill(cr);
     roundedRect(cr, kLeft, kTop, kWidth, kHeight, 10);
-    colour(cr, kPanelGlass);
+    color(cr, kPanelGlass);
     cairo_fill_preserve(cr);
-    colour(cr, 0xc9d6ee);
+    color(cr, 0xc9d6ee);
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
     roundedRect(cr, kLeft + 3.5, kTop + 3.5, kWidth - 7, kHeight - 7, 7);
-    colour(cr, 0x6f83b6, 0.7);
+    color(cr, 0x6f83b6, 0.7);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
 }
@@ -60,7 +60,7 @@ void gapFlakes(cairo_t* cr) {
     const double x = kButton.x + kButton.w / 2.0;
     for (int n = 1; n < kButtonCount; ++n) {
         const double y = kButton.y + n * kButtonPitch - (kButtonPitch - kButton.h) / 2.0;
-        colour(cr, 0x8fa6d8, 0.55);
+        color(cr, 0x8fa6d8, 0.55);
         cairo_set_line_width(cr, 1);
         for (int i = 0; i < 3; ++i) {
             const double a = i * std::numbers::pi / 3;
@@ -69,7 +69,7 @@ void gapFlakes(cairo_t* cr) {
         }
         cairo_stroke(cr);
         for (double side : {-1.0, 1.0}) {
-            colour(cr, 0x8fa6d8, 0.4);
+            color(cr, 0x8fa6d8, 0.4);
             cairo_arc(cr, x + side * 14, y, 1, 0, kTau);
             cairo_arc(cr, x + side * 24, y, 0.8, 0, kTau);
             cairo_fill(cr);
@@ -111,7 +111,7 @@ void leaf(cairo_t* cr, double x, double y, double angle) {
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
-    colour(cr, 0x8fd09a, 0.7);
+    color(cr, 0x8fd09a, 0.7);
     cairo_set_line_width(cr, 0.7);
     cairo_move_to(cr, 1, 0);
     cairo_line_to(cr, 16, 0);

@@ -11,17 +11,17 @@ constexpr double kTau = 2 * std::numbers::pi;
 // A wrapped box seen from a little above: its shadow, front and lit top.
 void box(cairo_t* cr, double x, double y, double w, double h, unsigned tint) {
     const double depth = w * 0.3;
-    colour(cr, 0x5a6ea8, 0.45);
+    color(cr, 0x5a6ea8, 0.45);
     cairo_save(cr);
     cairo_translate(cr, x + w * 0.6, y + h);
     cairo_scale(cr, w * 0.75, 4);
     cairo_arc(cr, 0, 0, 1, 0, kTau);
     cairo_restore(cr);
     cairo_fill(cr);
-    colour(cr, tint);
+    color(cr, tint);
     cairo_rectangle(cr, x, y, w, h);
     cairo_fill(cr);
-    colour(cr, 0x000000, 0.28);
+    color(cr, 0x000000, 0.28);
     cairo_rectangle(cr, x + w * 0.55, y, w * 0.45, h);
     cairo_fill(cr);
     cairo_move_to(cr, x, y);
@@ -29,9 +29,9 @@ void box(cairo_t* cr, double x, double y, double w, double h, unsigned tint) {
     cairo_line_to(cr, x + w + depth, y - depth * 0.5);
     cairo_line_to(cr, x + w, y);
     cairo_close_path(cr);
-    colour(cr, tint);
+    color(cr, tint);
     cairo_fill_preserve(cr);
-    colour(cr, 0xffffff, 0.3);
+    color(cr, 0xffffff, 0.3);
     cairo_fill(cr);
 }
 
@@ -39,7 +39,7 @@ void box(cairo_t* cr, double x, double y, double w, double h, unsigned tint) {
 void ribbon(cairo_t* cr, double x, double y, double w, double h, unsigned tint) {
     const double depth = w * 0.3;
     const double band = x + w * 0.45;
-    colour(cr, tint);
+    color(cr, tint);
     cairo_rectangle(cr, band - 1.5, y, 3, h);
     cairo_fill(cr);
     cairo_move_to(cr, band - 1.5, y);
@@ -56,7 +56,7 @@ void ribbon(cairo_t* cr, double x, double y, double w, double h, unsigned tint) 
         cairo_curve_to(cr, bx + side * 9, by - 9, bx + side * 10, by + 1, bx, by);
         cairo_stroke(cr);
     }
-    colour(cr, 0xffffff, 0.35);
+    color(cr, 0xffffff, 0.35);
     cairo_rectangle(cr, x, y, 1, h);
     cairo_fill(cr);
 }

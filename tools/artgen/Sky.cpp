@@ -60,7 +60,7 @@ void moon(cairo_t* cr) {
     // A few soft maria, so the moon reads as a moon and not a lamp.
     const double maria[][3] = {{-6, -4, 5}, {5, 3, 6}, {-3, 8, 3.5}, {7, -8, 3}};
     for (const auto& m : maria) {
-        colour(cr, 0xd4c597, 0.45);
+        color(cr, 0xd4c597, 0.45);
         cairo_arc(cr, kMoonX + m[0], kMoonY + m[1], m[2], 0, 2 * std::numbers::pi);
         cairo_fill(cr);
     }
@@ -68,7 +68,7 @@ void moon(cairo_t* cr) {
 
 void twinkle(cairo_t* cr, double x, double y, double size, double alpha) {
     glow(cr, x, y, size * 2.2, 0xcfe0ff, alpha * 0.5);
-    colour(cr, 0xffffff, alpha);
+    color(cr, 0xffffff, alpha);
     cairo_set_line_width(cr, 0.8);
     cairo_move_to(cr, x - size * 2, y);
     cairo_line_to(cr, x + size * 2, y);
@@ -90,7 +90,7 @@ void stars(cairo_t* cr) {
         }
         const double size = rng.uniform(0.35, 1.0);
         const unsigned tint = rng.between(0, 3) == 0 ? 0xffe9c4 : 0xdfe8ff;
-        colour(cr, tint, std::min(1.0, rng.uniform(0.35, 1.0) * (0.35 + fade)));
+        color(cr, tint, std::min(1.0, rng.uniform(0.35, 1.0) * (0.35 + fade)));
         cairo_arc(cr, x, y, size, 0, 2 * std::numbers::pi);
         cairo_fill(cr);
     }

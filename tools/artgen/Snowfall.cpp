@@ -20,7 +20,7 @@ void paintSnowfall(cairo_t* cr) {
         if (size > 1.3) {
             glow(cr, x, y, size * 2.2, 0xe8f0ff, 0.25);
         }
-        colour(cr, 0xf4f8ff, size > 1.3 ? 0.95 : rng.uniform(0.45, 0.85));
+        color(cr, 0xf4f8ff, size > 1.3 ? 0.95 : rng.uniform(0.45, 0.85));
         cairo_arc(cr, x, y, size, 0, 2 * std::numbers::pi);
         cairo_fill(cr);
     }

@@ -6,7 +6,7 @@
 namespace artgen {
 namespace {
 
-const Palette kSpriteColours{{
+const Palette kSpriteColors{{
     {'K', {28, 22, 30}},     // outline, coal
     {'W', {246, 248, 255}},  // snow, beard, pompom
     {'w', {196, 204, 224}},  // beard and snow in shade
@@ -125,15 +125,15 @@ std::vector<std::string_view> walkerRows(const Step& step) {
 
 }  // namespace
 
-Image sledSprite() { return fromPixelMap(kSled, kSpriteColours); }
+Image sledSprite() { return fromPixelMap(kSled, kSpriteColors); }
 
-Image snowmanHead() { return fromPixelMap(kHead, kSpriteColours); }
+Image snowmanHead() { return fromPixelMap(kHead, kSpriteColors); }
 
 Image walkerStep(int step) {
     if (step < 1 || step > 3) {
         throw std::runtime_error("walker steps are 1..3");
     }
-    return fromPixelMap(walkerRows(kSteps[step - 1]), kSpriteColours);
+    return fromPixelMap(walkerRows(kSteps[step - 1]), kSpriteColors);
 }
 
 }  // namespace artgen

@@ -56,7 +56,7 @@ void needles(cairo_t* cr, const Tier& t, Rng& rng) {
         const double side = x < kCx ? -1 : 1;
         const double len = rng.uniform(4, 9);
         const bool lit = rng.uniform(0, 1) < 0.25 + 0.45 * (x - t.left) / (t.right - t.left);
-        colour(cr, lit ? 0x4f9a5c : 0x0a2a1c, rng.uniform(0.35, 0.7));
+        color(cr, lit ? 0x4f9a5c : 0x0a2a1c, rng.uniform(0.35, 0.7));
         cairo_move_to(cr, x, y);
         cairo_line_to(cr, x + side * len * 0.8, y + len * 0.6);
         cairo_stroke(cr);
@@ -65,7 +65,7 @@ void needles(cairo_t* cr, const Tier& t, Rng& rng) {
 
 // Snow lying along the tips of a tier.
 void frosting(cairo_t* cr, const Tier& t) {
-    colour(cr, 0xf4f8ff, 0.92);
+    color(cr, 0xf4f8ff, 0.92);
     cairo_move_to(cr, t.right, hem(t, t.right) - 1);
     for (double x = t.right; x >= t.left; x -= 1) {
         cairo_line_to(cr, x, hem(t, x) + 0.5);
@@ -87,7 +87,7 @@ void tier(cairo_t* cr, const Tier& t, Rng& rng) {
         cairo_save(cr);
         cairo_translate(cr, i, 2.5 * i);
         tierPath(cr, t);
-        colour(cr, 0x02120c, 0.22);
+        color(cr, 0x02120c, 0.22);
         cairo_fill(cr);
         cairo_restore(cr);
     }
@@ -143,7 +143,7 @@ void topStar(cairo_t* cr) {
     cairo_set_source(cr, p);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(p);
-    colour(cr, 0x7a4a08, 0.8);
+    color(cr, 0x7a4a08, 0.8);
     cairo_set_line_width(cr, 0.8);
     cairo_stroke(cr);
 }

@@ -39,13 +39,13 @@ void tinsel(cairo_t* cr) {
             double x = 0;
             double y = 0;
             s.at(u, x, y);
-            colour(cr, 0x8a5a12);
+            color(cr, 0x8a5a12);
             cairo_arc(cr, x + 0.5, y + 0.8, 2.1, 0, kTau);
             cairo_fill(cr);
-            colour(cr, 0xf2c14e);
+            color(cr, 0xf2c14e);
             cairo_arc(cr, x, y, 1.7, 0, kTau);
             cairo_fill(cr);
-            colour(cr, 0xfff3c0);
+            color(cr, 0xfff3c0);
             cairo_arc(cr, x - 0.5, y - 0.6, 0.6, 0, kTau);
             cairo_fill(cr);
         }
@@ -56,7 +56,7 @@ void lights(cairo_t* cr) {
     const unsigned bulbs[] = {0xffd45a, 0xff5a4a, 0x6ab8ff, 0x8cff8a, 0xffa23a};
     int n = 0;
     for (const Swag& s : kLights) {
-        colour(cr, 0x0a1a10, 0.8);
+        color(cr, 0x0a1a10, 0.8);
         cairo_set_line_width(cr, 0.8);
         for (double u = 0; u <= 1.0001; u += 0.02) {
             double x = 0;
@@ -72,10 +72,10 @@ void lights(cairo_t* cr) {
             s.at(static_cast<double>(i) / count, x, y);
             const unsigned c = bulbs[n++ % 5];
             glow(cr, x, y + 2, 11, c, 0.7);
-            colour(cr, c);
+            color(cr, c);
             cairo_arc(cr, x, y + 2, 2.2, 0, kTau);
             cairo_fill(cr);
-            colour(cr, 0xffffff, 0.9);
+            color(cr, 0xffffff, 0.9);
             cairo_arc(cr, x - 0.5, y + 1.4, 0.6, 0, kTau);
             cairo_fill(cr);
         }
@@ -84,7 +84,7 @@ void lights(cairo_t* cr) {
 
 // A glossy bauble with its cap, hung from the branch above.
 void bauble(cairo_t* cr, double x, double y, double r, unsigned light, unsigned mid, unsigned dark) {
-    colour(cr, 0x000000, 0.35);
+    color(cr, 0x000000, 0.35);
     cairo_arc(cr, x + 1.2, y + 1.5, r, 0, kTau);
     cairo_fill(cr);
     cairo_pattern_t* p = cairo_pattern_create_radial(x - r * 0.35, y - r * 0.4, r * 0.1, x, y, r);
@@ -95,7 +95,7 @@ void bauble(cairo_t* cr, double x, double y, double r, unsigned light, unsigned 
     cairo_arc(cr, x, y, r, 0, kTau);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
-    colour(cr, 0xffffff, 0.75);
+    color(cr, 0xffffff, 0.75);
     cairo_arc(cr, x - r * 0.38, y - r * 0.42, r * 0.2, 0, kTau);
     cairo_fill(cr);
     const double cap = std::max(2.0, r * 0.45);

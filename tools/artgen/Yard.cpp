@@ -28,7 +28,7 @@ void path(cairo_t* cr) {
         const double x = 536 - 175 * u + 10 * std::sin(u * 3);
         const double y = 566 + 42 * u * u;
         const double side = i % 2 ? 3.5 : -3.5;
-        colour(cr, 0x7f93c4, 0.8);
+        color(cr, 0x7f93c4, 0.8);
         cairo_save(cr);
         cairo_translate(cr, x + side, y);
         cairo_scale(cr, 1.0 + u * 0.6, 0.6 + u * 0.3);
@@ -50,14 +50,14 @@ void firTier(cairo_t* cr, double x, double top, double bottom, double half) {
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
-    colour(cr, 0xf2f6ff);
+    color(cr, 0xf2f6ff);
     cairo_move_to(cr, x, top);
     cairo_line_to(cr, x + half, bottom);
     cairo_curve_to(cr, x + half * 0.6, bottom - 2, x + half * 0.3, bottom - 1, x, bottom - 3);
     cairo_curve_to(cr, x + half * 0.3, bottom - 6, x + 3, top + (bottom - top) * 0.45, x, top);
     cairo_close_path(cr);
     cairo_fill(cr);
-    colour(cr, 0xdbe5f8);
+    color(cr, 0xdbe5f8);
     cairo_move_to(cr, x - half, bottom);
     cairo_curve_to(cr, x - half * 0.6, bottom - 3, x - half * 0.2, bottom - 1, x, bottom - 3);
     cairo_line_to(cr, x, bottom - 1);
@@ -68,14 +68,14 @@ void firTier(cairo_t* cr, double x, double top, double bottom, double half) {
 
 // A small fir standing in the drifts, with its blue shadow.
 void snowyFir(cairo_t* cr, double x, double base, double height) {
-    colour(cr, 0x8da2d2, 0.5);
+    color(cr, 0x8da2d2, 0.5);
     cairo_save(cr);
     cairo_translate(cr, x + height * 0.12, base);
     cairo_scale(cr, height * 0.4, 4);
     cairo_arc(cr, 0, 0, 1, 0, kTau);
     cairo_restore(cr);
     cairo_fill(cr);
-    colour(cr, 0x3a2414);
+    color(cr, 0x3a2414);
     cairo_rectangle(cr, x - 2, base - 8, 4, 8);
     cairo_fill(cr);
     constexpr int kTiers = 4;
@@ -111,7 +111,7 @@ void lampPole(cairo_t* cr) {
     cairo_rectangle(cr, kLampX - 5, kLampBase - 8, 10, 8);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
-    colour(cr, 0xc0202a);
+    color(cr, 0xc0202a);
     cairo_arc(cr, kLampX + 3, kLampHead + 30, 1.6, 0, kTau);
     cairo_arc(cr, kLampX + 5.5, kLampHead + 31.5, 1.6, 0, kTau);
     cairo_fill(cr);
@@ -129,7 +129,7 @@ void trapezoid(cairo_t* cr, double x0, double x1, double top, double bottom) {
 // The lantern: a dark cage round a warm flame, a cap of snow on its roof.
 void lantern(cairo_t* cr) {
     const double head = kLampHead;
-    colour(cr, 0x14161e);
+    color(cr, 0x14161e);
     trapezoid(cr, 8, 6, head + 2, head + 18);
     cairo_fill(cr);
     cairo_pattern_t* flame = cairo_pattern_create_radial(kLampX, head + 11, 0.5, kLampX, head + 10, 8);
@@ -140,7 +140,7 @@ void lantern(cairo_t* cr) {
     trapezoid(cr, 6, 4.6, head + 4, head + 16);
     cairo_fill(cr);
     cairo_pattern_destroy(flame);
-    colour(cr, 0x14161e);
+    color(cr, 0x14161e);
     cairo_rectangle(cr, kLampX - 0.6, head + 3, 1.2, 14);
     cairo_fill(cr);
     cairo_move_to(cr, kLampX - 10, head + 3);
@@ -148,7 +148,7 @@ void lantern(cairo_t* cr) {
     cairo_line_to(cr, kLampX + 10, head + 3);
     cairo_close_path(cr);
     cairo_fill(cr);
-    colour(cr, 0xf4f8ff);
+    color(cr, 0xf4f8ff);
     cairo_move_to(cr, kLampX - 10, head + 1);
     cairo_curve_to(cr, kLampX - 6, head - 5, kLampX + 6, head - 9, kLampX + 11, head + 1);
     cairo_line_to(cr, kLampX + 6, head - 1);

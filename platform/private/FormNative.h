@@ -1,0 +1,57 @@
+// Private to platform/: what a window holds of SDL and the X server, and the
+// fonts its labels draw with.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "platform/Form.h"
+#include "platform/private/SdlSurface.h"
+#include "platform/private/X11Picture.h"
+
+namespace yb {
+
+// The fonts a window's labels draw with, by (face data, pixel height): each
+// opened at its first use and closed with the window. User-interface thread.
+class FontCache {
+public:
+    FontCache() = default;
+    ~FontCache();
+    FontCache(const FontCache&) = delete;
+    FontCache& operator=(const FontCache&) = delete;
+
+    // The font for `font`'s face and height; null where the font engine is
+    // not running or the face does not open.
+    TTF_Font* For(const TFont& font);
+
+private:
+    std::map<std::pair<const void*, int>, TTF_Font*> open_;
+};
+
+struct TForm::Native {
+    SDL_Window* window = nullptr;
+    std::unique_ptr<Surface> canvas;  // the composed client area
+    // On X: the picture as the server keeps it. Elsewhere SDL's window
+    // surface carries it.
+    std::unique_ptr<X11Picture> picture;
+    FontCache fonts;
+    // A move the program makes itself, where no window manager took it:
+    // the window follows the mouse from where the button went down.
+    bool selfMoving = false;
+    int pressScreenX = 0;
+    int pressScreenY = 0;
+    int pressLeft = 0;
+    int pressTop = 0;
+    ~Native() {
+        picture.reset();
+        if (window != nullptr) {
+            SDL_DestroyWindow(window);
+        }
+    }
+};
+
+}  // namespace yb
