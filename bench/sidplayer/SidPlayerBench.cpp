@@ -25,7 +25,7 @@
 #include "bench/support/Options.h"
 #include "playback/Audio_MMSystem.h"
 #include "playback/SidPlayer.h"
-#include "tests/sidplayer/TestTune.h"
+#include "tests/playback/TestTune.h"
 #include "tests/support/DirectRender.h"
 
 namespace {

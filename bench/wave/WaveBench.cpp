@@ -22,7 +22,7 @@
 #include "bench/support/Options.h"
 #include "bench/support/Spinner.h"
 #include "playback/Audio_MMSystem.h"
-#include "tests/sidplayer/TestTune.h"
+#include "tests/playback/TestTune.h"
 #include "tests/support/DirectRender.h"
 
 namespace {

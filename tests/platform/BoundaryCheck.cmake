@@ -10,7 +10,7 @@ set(cases
     "SDL in the shell, after a blank line|shell/main.cpp|// comment||#include <SDL.h>|3"
     "SDL_ttf in playback, quoted|playback/Text.cpp|  #include \"SDL_ttf.h\"|1"
     "X11 in effects|effects/Band.h|#pragma once|#include <X11/Xlib.h>|2"
-    "PulseAudio in a test|tests/wave/Out.cpp|#include <pulse/simple.h>|1"
+    "PulseAudio in a test|tests/playback/Out.cpp|#include <pulse/simple.h>|1"
     "SDL by its folder in a bench|bench/x/B.cpp|#include <SDL2/SDL.h>|1"
     "sd-bus in the shell|shell/Keys.cpp|#include <systemd/sd-bus.h>|1"
     "a private header in a public platform header|platform/Form.h|#include \"platform/private/SdlSurface.h\"|1"
