@@ -3,12 +3,13 @@
 # Keeps SDL, X11, PulseAudio and sd-bus inside platform/. Fails, naming every file
 # and line at fault, when
 # - a C or C++ file of shell/, playback/, effects/, assets/, tests/ or bench/
-#   includes an SDL, SDL_ttf, X11, PulseAudio or sd-bus header, or a header from
-#   platform/private/;
+#   includes an SDL, SDL_ttf, X11, PulseAudio or sd-bus header;
 # - a public platform header (one directly in platform/) does the same, or
-#   names an SDL, SDL_ttf, X11, PulseAudio or sd-bus type or call outside a
-#   comment.
+#   includes a header from platform/private/, or names an SDL, SDL_ttf, X11,
+#   PulseAudio or sd-bus type or call outside a comment.
 # The platform's own sources and platform/private/ may include anything.
+# A file elsewhere that includes a private header does not compile: those
+# headers stop the compiler outside platform/ (tests/platform/PrivateHeaders.cmake).
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT YB_SOURCE_ROOT)
@@ -94,7 +95,6 @@ list(FILTER outside INCLUDE REGEX "\\.(h|hh|hpp|c|cc|cpp|cxx)$")
 list(REMOVE_ITEM outside ${allowed})
 foreach(file IN LISTS outside)
     yb_check_lines("${file}" "${native}" TRUE FALSE "only platform/ may include SDL, X11 or PulseAudio")
-    yb_check_lines("${file}" "${private}" TRUE FALSE "only platform/ may include its private headers")
 endforeach()
 
 file(GLOB public RELATIVE "${YB_SOURCE_ROOT}" "${YB_SOURCE_ROOT}/platform/*")

@@ -9,7 +9,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-[ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+[ -f build/CMakeCache.txt ] || cmake --preset release
 cmake --build build -j2 --target yulebox
 rm -f build/yulebox_*.deb
 (cd build && cpack -G DEB >/dev/null)

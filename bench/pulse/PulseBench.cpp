@@ -34,7 +34,7 @@
 #include "bench/pulse/Measure.h"
 #include "bench/support/CpuTime.h"
 #include "bench/support/Options.h"
-#include "tests/desktop_play/Reference.h"
+#include "tests/e2e/Reference.h"
 #include "tests/support/Compositor.h"
 #include "tests/support/Desktop.h"
 #include "tests/support/DirectRender.h"

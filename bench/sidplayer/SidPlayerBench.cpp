@@ -26,7 +26,7 @@
 #include "platform/SoundOutput.h"
 #include "playback/Audio_MMSystem.h"
 #include "playback/SidPlayer.h"
-#include "tests/sidplayer/TestTune.h"
+#include "tests/playback/TestTune.h"
 #include "tests/support/DirectRender.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "bench/support/Spinner.h"
 #include "platform/SoundOutput.h"
 #include "playback/Audio_MMSystem.h"
-#include "tests/sidplayer/TestTune.h"
+#include "tests/playback/TestTune.h"
 #include "tests/support/DirectRender.h"
 
 namespace {

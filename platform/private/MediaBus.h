@@ -2,6 +2,10 @@
 // connection to the session bus, used by this thread alone.
 #pragma once
 
+#ifndef YB_PLATFORM_INTERNAL
+#error "platform/private/ is for platform/ alone: include the headers in platform/"
+#endif
+
 #include <systemd/sd-bus.h>
 
 #include <functional>

@@ -1,6 +1,10 @@
 // Private to platform/: the SDL side of TBitmap and of the window.
 #pragma once
 
+#ifndef YB_PLATFORM_INTERNAL
+#error "platform/private/ is for platform/ alone: include the headers in platform/"
+#endif
+
 #include <SDL.h>
 
 #include "platform/Graphics.h"

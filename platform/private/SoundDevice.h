@@ -6,6 +6,10 @@
 // tunes never sound together.
 #pragma once
 
+#ifndef YB_PLATFORM_INTERNAL
+#error "platform/private/ is for platform/ alone: include the headers in platform/"
+#endif
+
 #include <atomic>
 #include <chrono>
 #include <cstddef>

@@ -3,6 +3,10 @@
 // to the X server only when the set of see-through pixels changed.
 #pragma once
 
+#ifndef YB_PLATFORM_INTERNAL
+#error "platform/private/ is for platform/ alone: include the headers in platform/"
+#endif
+
 #include <SDL.h>
 
 #include <cstdint>

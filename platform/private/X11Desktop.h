@@ -1,6 +1,10 @@
 // Private to platform/: what the X desktop around a window can do.
 #pragma once
 
+#ifndef YB_PLATFORM_INTERNAL
+#error "platform/private/ is for platform/ alone: include the headers in platform/"
+#endif
+
 #include <SDL.h>
 
 #include <string>

@@ -14,6 +14,10 @@
 // User-interface thread only.
 #pragma once
 
+#ifndef YB_PLATFORM_INTERNAL
+#error "platform/private/ is for platform/ alone: include the headers in platform/"
+#endif
+
 #include <SDL.h>
 
 #include <cstdint>

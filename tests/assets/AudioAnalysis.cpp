@@ -1,0 +1,95 @@
+#include "tests/assets/AudioAnalysis.h"
+
+#include "tests/assets/SidRender.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+namespace sidtunes {
+namespace {
+
+constexpr std::size_t kBlock = 4096;
+
+// In-place iterative radix-2 FFT; data.size() is a power of two.
+void fft(std::vector<std::complex<double>>& data) {
+    const std::size_t n = data.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) {
+            j ^= bit;
+        }
+        j ^= bit;
+        if (i < j) {
+            std::swap(data[i], data[j]);
+        }
+    }
+    for (std::size_t len = 2; len <= n; len <<= 1) {
+        const std::complex<double> step = std::polar(1.0, -2 * std::numbers::pi / static_cast<double>(len));
+        for (std::size_t i = 0; i < n; i += len) {
+            std::complex<double> w = 1;
+            for (std::size_t k = 0; k < len / 2; ++k, w *= step) {
+                const auto even = data[i + k];
+                const auto odd = data[i + k + len / 2] * w;
+                data[i + k] = even + odd;
+                data[i + k + len / 2] = even - odd;
+            }
+        }
+    }
+}
+
+double peakFrequency(const std::vector<std::int16_t>& samples, std::size_t first) {
+    std::vector<std::complex<double>> block(kBlock);
+    for (std::size_t i = 0; i < kBlock; ++i) {
+        const double hann = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i) / kBlock);
+        block[i] = samples[first + i] * hann;
+    }
+    fft(block);
+    const double binHz = static_cast<double>(kSampleRate) / kBlock;
+    std::size_t best = 0;
+    for (auto bin = static_cast<std::size_t>(60 / binHz); bin < static_cast<std::size_t>(2000 / binHz); ++bin) {
+        if (best == 0 || std::abs(block[bin]) > std::abs(block[best])) {
+            best = bin;
+        }
+    }
+    return static_cast<double>(best) * binHz;
+}
+
+}  // namespace
+
+double rms(const std::vector<std::int16_t>& samples, std::size_t first, std::size_t count) {
+    if (count == 0) {
+        return 0.0;
+    }
+    double sum = 0, squares = 0;
+    for (std::size_t i = first; i < first + count; ++i) {
+        sum += samples[i];
+        squares += static_cast<double>(samples[i]) * samples[i];
+    }
+    const double mean = sum / static_cast<double>(count);
+    return std::sqrt(std::max(0.0, squares / static_cast<double>(count) - mean * mean));
+}
+
+double quietestWindow(const std::vector<std::int16_t>& samples, double seconds) {
+    const auto window = static_cast<std::size_t>(seconds * kSampleRate);
+    double quietest = samples.size() < window ? 0.0 : rms(samples, 0, window);
+    for (std::size_t first = window / 4; first + window <= samples.size(); first += window / 4) {
+        quietest = std::min(quietest, rms(samples, first, window));
+    }
+    return quietest;
+}
+
+std::set<int> dominantPitches(const std::vector<std::int16_t>& samples) {
+    std::set<int> pitches;
+    for (std::size_t first = 0; first + kBlock <= samples.size(); first += kBlock) {
+        if (rms(samples, first, kBlock) < 100) {
+            continue;
+        }
+        const double hz = peakFrequency(samples, first);
+        pitches.insert(static_cast<int>(std::lround(69 + 12 * std::log2(hz / 440.0))));
+    }
+    return pitches;
+}
+
+}  // namespace sidtunes
