@@ -28,8 +28,6 @@ set(allowed
     tests/support/GoneWindow.cpp
     # shows a window of the test's own and asks who owns a selection
     tests/support/TestWindow.cpp
-    # the event loop's own tests press and release the mouse as SDL's events do
-    tests/platform/Timers_test.cpp
 )
 
 set(include "#[ \t]*include[ \t]*[<\"]")

@@ -34,6 +34,7 @@ struct TimerLink {
     TThreadedTimer* OwnerTimer = nullptr;  // null: detached
 };
 
+// YB-DEPART(timer-owner): the worker owns its thread and is joined, Sync is atomic
 // The worker: owns its thread, which runs from construction until the
 // destructor's stop request ends it.
 class TTimerThread {

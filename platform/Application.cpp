@@ -115,6 +115,7 @@ void TApplication::Initialize() {
     // Nor with the desktop's compositing: SDL would ask the compositor to
     // leave the window alone, and KWin then stops compositing for all.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // YB-DEPART(first-click): the click that raises the window counts
     // The click that brings the window forward is a click too, as on any
     // other desktop program.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -223,6 +224,7 @@ void TApplication::FireDueTimers() {
         if (now < dueAt) {
             continue;
         }
+        // YB-DEPART(timer-beat): missed ticks are skipped
         // Keep the beat of the interval, but never make up missed ticks.
         dueAt += t->Interval;
         if (dueAt <= now) {

@@ -124,6 +124,7 @@ void SoundOutput::Restart(SoundSource& source, const std::function<void()>& begi
     }
 }
 
+// YB-DEPART(sound-back): opened and kept on a thread of its own, 2 s a try, back by itself
 void SoundOutput::Keep() {
     std::unique_lock<std::mutex> hold(lock_);
     auto nextLook = Clock::now();

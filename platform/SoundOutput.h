@@ -41,6 +41,7 @@ public:
 
 class SoundDevice;
 
+// YB-DEPART(one-output): one output for the run, a libpulse stream where a server answers
 class SoundOutput {
 public:
     static constexpr int kRate = 44100;  // frames per second

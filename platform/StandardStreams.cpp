@@ -7,6 +7,7 @@
 
 namespace yb {
 
+// YB-DEPART(std-streams): closed descriptors 0-2 are opened on /dev/null
 void OpenStandardStreams() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
         if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {

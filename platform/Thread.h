@@ -63,6 +63,7 @@ public:
     // runs, those members are gone. This one does the same as a last resort.
     virtual ~TThread();
 
+    // YB-DEPART(thread-start): the body starts here, never in the constructor; no Suspend
     // Starts the body on a new thread. Later calls do nothing.
     void Start();
     bool Started() const { return started_.load(std::memory_order_acquire); }

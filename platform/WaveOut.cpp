@@ -15,6 +15,7 @@ namespace {
 // Blocks that may be queued at once; the wave driver queues three at most.
 constexpr std::size_t kQueueCapacity = 8;
 
+// YB-DEPART(wave-format): 44,100 Hz only
 // The shared output plays 44,100 Hz only; 8-bit (unsigned) and 16-bit
 // (signed, little-endian) samples, mono or stereo, are widened to its
 // stereo 16-bit frames as they are pulled.
@@ -182,6 +183,7 @@ void SdlWaveOut::Interrupt() {
     released_.notify_all();
 }
 
+// YB-DEPART(wave-lost-device): a lost device marks every queued block done
 void SdlWaveOut::ReleaseAll() {
     for (; count_ > 0; --count_) {
         MarkDone(*queue_[head_]);

@@ -42,6 +42,7 @@ std::vector<unsigned long> RootProperty(Display* display, const char* name, Atom
 
 XErrorHandler xlibHandler = nullptr;
 
+// YB-DEPART(x-errors): a late wake's BadWindow is let go
 // SDL wakes its event wait from another thread by sending a ClientMessage
 // to the window over a second connection of its own. Nothing orders that
 // connection against the one that destroys the window: on a busy machine the
@@ -77,6 +78,7 @@ int OnLostDisplay(Display*) {
 
 }  // namespace
 
+// YB-DEPART(lost-display): a lost X server ends the process by _exit(1) with one line
 void EndOnLostDisplay(const std::string& title) {
     std::snprintf(lostLine, sizeof lostLine, "%s: lost the connection to the display\n", title.c_str());
     XSetIOErrorHandler(OnLostDisplay);

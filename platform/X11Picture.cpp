@@ -19,6 +19,7 @@ constexpr Uint32 kSeeThrough = 0;  // premultiplied, as a compositor takes it
 
 }  // namespace
 
+// YB-DEPART(picture-on-server): the picture is the window's background pixmap; only changed pixels go
 std::unique_ptr<X11Picture> X11Picture::For(SDL_Window* window) {
     void* handle = nullptr;
     unsigned long xwindow = 0;
@@ -75,6 +76,7 @@ X11Picture::~X11Picture() {
     XFreePixmap(d, pixmap_);
 }
 
+// YB-DEPART(see-through): the X shape, or alpha 0 under a compositor; the key colour is never sent
 void X11Picture::SetKey(TColor key, bool byAlpha) {
     key_ = (Uint32{key.r} << 16) | (Uint32{key.g} << 8) | Uint32{key.b};
     // Without a compositor the key goes nowhere: the window keeps what it showed

@@ -26,6 +26,7 @@ using ChannelHandle = uint32_t;
 // 4 keeps the old audio library's loop flag, the value its players pass.
 inline constexpr uint32_t kChannelLoop = 4;
 
+// YB-DEPART(audio-calls): the calls take only what they need
 // Keeps the old audio library's seven operations: the players call them in its order.
 class AudioLayer {
 public:

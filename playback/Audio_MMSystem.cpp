@@ -24,6 +24,7 @@ constexpr std::chrono::milliseconds kWriteSlice{250};
 constexpr std::chrono::milliseconds kCloseSlice{20};
 constexpr int kCloseWaits = 500;
 
+// YB-DEPART(wave-waits): done flags are waited on, not polled
 bool IsDone(const WaveHeader& header) { return (header.flags.load(std::memory_order_acquire) & kWaveDone) != 0; }
 
 WaveFormat PcmFormat(const AudioFormat& format) {

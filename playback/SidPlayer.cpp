@@ -63,6 +63,7 @@ void SidPlayer::Stop() {
         // A Write that waits for the output returns at once; one that
         // comes later does too, until the next Open.
         if (driver) {
+            // YB-DEPART(sid-stop-bound): a stop interrupts the output's wait
             driver->Interrupt();
         }
         changed_.notify_all();

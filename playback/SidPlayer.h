@@ -74,6 +74,7 @@ public:
     const ReSIDBuilder* Builder() const { return builder.get(); }
 
 private:
+    // YB-DEPART(sid-waits): the worker parks and stops on a condition variable
     // Parked: takes no request. Idle: waits for one. Playing: from taking a
     // request until the driver is closed. Stopping: Stop waits for the
     // playback to end, and then the worker parks.

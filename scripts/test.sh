@@ -10,6 +10,11 @@ set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 jobs="$(nproc)"
+# Where a compiler cache is installed, the builds use it (set at a build
+# folder's first configure).
+if command -v ccache >/dev/null 2>&1; then
+    export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_BASEDIR="$PWD"
+fi
 
 # Every source laid out as .clang-format says.
 find platform assets shell playback effects tools tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 |

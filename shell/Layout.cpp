@@ -19,6 +19,7 @@ constexpr int kSongLabelHeight = 28;
 // The labels were drawn for Georgia and Trebuchet MS, which are not free;
 // these free faces look alike.
 TFont SongLabelFont() {  // in place of Georgia, bold, 13 px
+    // YB-DEPART(fonts): DejaVu in place of Georgia and Trebuchet MS
     return TFont{FindResource("FONT_LABEL_SERIF_BOLD"), 13, TColor{0, 0, 0}};
 }
 

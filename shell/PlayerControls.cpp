@@ -13,6 +13,7 @@ const char* ArtistOf(const SongEntry& song) { return song.kind == SongKind::Sid 
 
 }  // namespace
 
+// YB-DEPART(player-controls): the desktop's player controls
 // Every command comes through the event loop; once the window has closed,
 // none starts anything.
 void TYulebox::StartMediaControls() {

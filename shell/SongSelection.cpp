@@ -47,6 +47,7 @@ void TYulebox::StopAllMusic() {
     paused_ = false;
 }
 
+// YB-DEPART(random-song): draws again only while two songs are left to draw from
 int32_t PickRandomSong(int32_t count, int32_t current, std::mt19937& random) {
     auto draw = [&]() -> int32_t {
         return count <= 0 ? 0 : std::uniform_int_distribution<int32_t>(0, count - 1)(random);

@@ -16,6 +16,7 @@ int main(int, char**) {
         application.SetMainForm(std::make_unique<yb::TYulebox>());
         application.Run();
     } catch (const std::exception& e) {
+        // YB-DEPART(exit-status): status 1 on a failed start-up
         // A failed start-up is a failure: status 1, not the 0 of a normal
         // close, so that scripts and desktops can tell.
         application.ShowException(e.what());

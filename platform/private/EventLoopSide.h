@@ -4,6 +4,10 @@
 // User-interface thread.
 #pragma once
 
+#ifndef YB_PLATFORM_INTERNAL
+#error "platform/private/ is for platform/ alone: include the headers in platform/"
+#endif
+
 #include <cstdint>
 #include <vector>
 

@@ -2,6 +2,10 @@
 // fonts its labels draw with.
 #pragma once
 
+#ifndef YB_PLATFORM_INTERNAL
+#error "platform/private/ is for platform/ alone: include the headers in platform/"
+#endif
+
 #include <SDL.h>
 #include <SDL_ttf.h>
 

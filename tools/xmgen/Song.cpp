@@ -203,6 +203,7 @@ Module composeFeliz() {
     m.name = "Feliz";
     m.tracker = "Yulebox xmgen";
     m.songLength = kSongLength;
+    // YB-DEPART(xm-orders): ten orders play patterns 0-9; 10-17 are alternate takes
     m.restartPosition = 1;
     m.speed = 4;
     m.bpm = 125;
