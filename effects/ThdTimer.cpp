@@ -45,12 +45,7 @@ void TTimerThread::Run(std::stop_token stop) {
         ui::RunOnUiThread(terminated_);
     } catch (...) {
     }
-    nice_.Leave();
-    ReleaseThreadData();
-    finished_.store(true, std::memory_order_release);
-    if (handOffs_ != nullptr) {
-        handOffs_->WakeWaiters();
-    }
+    EndWorker(nice_, finished_, handOffs_);
 }
 
 // The tick loop. The wait is on the monotonic clock, so a change of the

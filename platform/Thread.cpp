@@ -36,12 +36,7 @@ void TThread::Run() {
         } catch (...) {
         }
     }
-    nice_.Leave();
-    ReleaseThreadData();
-    finished_.store(true, std::memory_order_release);
-    if (handOffs_ != nullptr) {
-        handOffs_->WakeWaiters();
-    }
+    EndWorker(nice_, finished_, handOffs_);
 }
 
 void TThread::WaitFor() {
@@ -66,6 +61,15 @@ void ServeUiUntil(const std::atomic<bool>& finished) {
     }
     while (!finished.load(std::memory_order_acquire)) {
         ui::WaitAndService(std::chrono::milliseconds(10));
+    }
+}
+
+void EndWorker(ThreadNice& nice, std::atomic<bool>& finished, ui::HandOffs* handOffs) {
+    nice.Leave();
+    ReleaseThreadData();
+    finished.store(true, std::memory_order_release);
+    if (handOffs != nullptr) {
+        handOffs->WakeWaiters();
     }
 }
 

@@ -47,10 +47,15 @@ private:
 
 // Waits until `finished` holds. On the user-interface thread it runs queued
 // hand-offs meanwhile, so that a worker blocked in one cannot deadlock the
-// thread that waits to join it; the worker sets `finished` as it ends and
-// then calls ui::WakeUiWaiters. On any other thread it returns at once, and
-// the join itself waits.
+// thread that waits to join it; the worker sets `finished` and wakes the
+// waiter through EndWorker. On any other thread it returns at once, and the
+// join itself waits.
 void ServeUiUntil(const std::atomic<bool>& finished);
+
+// What a worker does last, on its own thread, once its final hand-off has
+// run: gives back its priority and the libraries' data for the thread, then
+// marks itself `finished` and wakes a joiner that serves `handOffs` meanwhile.
+void EndWorker(ThreadNice& nice, std::atomic<bool>& finished, ui::HandOffs* handOffs);
 
 class TThread {
 public:

@@ -48,23 +48,27 @@ TEST_F(XErrors, AnyOtherErrorStillEndsTheProgram) {
     EXPECT_EXIT(mapGoneWindow(), testing::ExitedWithCode(1), "BadWindow");
 }
 
+// Runs in a death test's child: the program on an X server of its own,
+// which `lose` then ends under it, calling `serverGoes` when it should go.
+void RunAndLoseTheServer(void (*lose)(const std::string& display, void (*serverGoes)())) {
+    static test::Desktop* bare = nullptr;
+    bare = new test::Desktop(false);
+    if (!bare->Ok()) {
+        std::exit(2);
+    }
+    setenv("DISPLAY", bare->Display().c_str(), 1);
+    TApplication app;
+    app.Initialize();
+    lose(bare->Display(), [] { bare->SignalServer(SIGKILL); });
+}
+
 // Writes that meet a connection the X server has closed end the program as
 // a lost connection does, with status 1 and a line under the title, not
 // by SIGPIPE with nothing said.
 TEST(LostDisplay, AWriteToTheGoneServerEndsTheProgramWithItsLine) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    auto writeAfterTheEnd = [] {
-        static test::Desktop* bare = nullptr;
-        bare = new test::Desktop(false);
-        if (!bare->Ok()) {
-            std::exit(2);
-        }
-        setenv("DISPLAY", bare->Display().c_str(), 1);
-        TApplication app;
-        app.Initialize();
-        test::WriteAfterServerGoes(bare->Display(), [] { bare->SignalServer(SIGKILL); });
-    };
-    EXPECT_EXIT(writeAfterTheEnd(), testing::ExitedWithCode(1), "lost the connection to the display");
+    EXPECT_EXIT(RunAndLoseTheServer(test::WriteAfterServerGoes), testing::ExitedWithCode(1),
+                "lost the connection to the display");
 }
 
 int LinesSayingLost(const std::string& said) {
@@ -80,20 +84,13 @@ int LinesSayingLost(const std::string& said) {
 // on two threads at the same moment: the program still says so once.
 TEST(LostDisplay, FoundOnSeveralThreadsAtOnceItIsSaidOnce) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    auto loseOnThreads = [] {
-        static test::Desktop* bare = nullptr;
-        bare = new test::Desktop(false);
-        if (!bare->Ok()) {
-            std::exit(2);
-        }
-        setenv("DISPLAY", bare->Display().c_str(), 1);
-        TApplication app;
-        app.Initialize();
-        test::LoseServerOnThreads(bare->Display(), 8, [] { bare->SignalServer(SIGKILL); });
+    auto loseOnThreads = [](const std::string& display, void (*serverGoes)()) {
+        test::LoseServerOnThreads(display, 8, serverGoes);
     };
     for (int run = 0; run < 10; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
-        EXPECT_EXIT(loseOnThreads(), testing::ExitedWithCode(1), testing::ResultOf(LinesSayingLost, testing::Eq(1)));
+        EXPECT_EXIT(RunAndLoseTheServer(loseOnThreads), testing::ExitedWithCode(1),
+                    testing::ResultOf(LinesSayingLost, testing::Eq(1)));
     }
 }
 
