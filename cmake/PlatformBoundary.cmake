@@ -22,6 +22,8 @@ endif()
 set(allowed
     # fakes the mouse clicks (XTest) and pings the window as a second client
     bench/soak/XInput.cpp
+    # sends requests like the disk's from a client of its own, to weigh the server
+    bench/xfloor/XFloor.cpp
     # reads the screen's pixels for the desktop tests, as a person looks
     tests/support/ScreenGrab.cpp
     # sends requests about a gone window from a connection beside the program's

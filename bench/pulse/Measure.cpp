@@ -1,63 +1,63 @@
 #include "bench/pulse/Measure.h"
 
 #include <dirent.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
-
-#include "tests/support/Files.h"
 
 namespace yb::bench {
 namespace {
 
-// utime + stime of a stat file, in seconds.
-double StatCpu(const std::string& path) {
-    const std::string all = test::ReadText(path);
-    const auto close = all.rfind(')');
-    if (close == std::string::npos) {
-        return 0;
+// A task's time on a CPU so far, in seconds: the scheduler's own count in
+// nanoseconds (schedstat), where the stat file's user and system times go
+// in clock ticks of 10 ms, too coarse for a thread that wakes briefly.
+double TaskCpu(const std::string& task) {
+    unsigned long long ns = 0;
+    std::ifstream(task + "/schedstat") >> ns;
+    return double(ns) / 1e9;
+}
+
+template <typename Each>
+void ForEachTask(pid_t pid, Each each) {
+    const std::string base = "/proc/" + std::to_string(pid) + "/task/";
+    DIR* dir = opendir(base.c_str());
+    if (dir == nullptr) {
+        return;
     }
-    std::istringstream fields(all.substr(close + 2));
-    std::string skip;
-    for (int i = 0; i < 11; ++i) {
-        fields >> skip;
+    while (dirent* e = readdir(dir)) {
+        if (e->d_name[0] != '.') {
+            each(std::atoi(e->d_name), base + e->d_name);
+        }
     }
-    long user = 0, system = 0;
-    fields >> user >> system;
-    return double(user + system) / double(sysconf(_SC_CLK_TCK));
+    closedir(dir);
 }
 
 }  // namespace
 
-double ProcessCpu(pid_t pid) { return StatCpu("/proc/" + std::to_string(pid) + "/stat"); }
+// The threads alive now: one that ended since an earlier look takes its
+// time with it, and none of the processes weighed here ends its threads
+// while it plays.
+double ProcessCpu(pid_t pid) {
+    double cpu = 0;
+    ForEachTask(pid, [&](int, const std::string& task) { cpu += TaskCpu(task); });
+    return cpu;
+}
 
 std::map<int, ThreadFigures> Threads(pid_t pid) {
     std::map<int, ThreadFigures> out;
-    const std::string base = "/proc/" + std::to_string(pid) + "/task/";
-    DIR* dir = opendir(base.c_str());
-    if (dir == nullptr) {
-        return out;
-    }
-    while (dirent* e = readdir(dir)) {
-        if (e->d_name[0] == '.') {
-            continue;
-        }
-        const std::string task = base + e->d_name;
+    ForEachTask(pid, [&](int id, const std::string& task) {
         ThreadFigures t;
         std::ifstream(task + "/comm") >> t.name;
-        t.cpuSeconds = StatCpu(task + "/stat");
+        t.cpuSeconds = TaskCpu(task);
         std::ifstream status(task + "/status");
         for (std::string line; std::getline(status, line);) {
             if (line.rfind("voluntary_ctxt_switches:", 0) == 0) {
                 t.wakes = std::atol(line.c_str() + 24);
             }
         }
-        out[std::atoi(e->d_name)] = t;
-    }
-    closedir(dir);
+        out[id] = t;
+    });
     return out;
 }
 

@@ -15,7 +15,8 @@ struct ThreadFigures {
     long wakes = 0;
 };
 
-// CPU seconds (user + system) of the whole process so far.
+// CPU seconds so far of the process's live threads, by the scheduler's own
+// count in nanoseconds.
 double ProcessCpu(pid_t pid);
 
 // Every thread of the process, by thread id.

@@ -134,8 +134,19 @@ double CpuOf(pid_t pid) { return pid > 0 ? ProcessCpu(pid) : 0; }
 // What one window of time saw, in seconds of CPU.
 struct Window {
     double disk = 0, player = 0, server = 0, compositor = 0, bare = 0;
-    ThreadFigures ui;  // the disk's user-interface (main) thread
+    ThreadFigures ui;      // the disk's user-interface (main) thread
+    long serverWakes = 0;  // the X server's, all threads: its cost goes mostly by them
 };
+
+long WakesOf(pid_t pid) {
+    long wakes = 0;
+    if (pid > 0) {
+        for (const auto& [id, thread] : Threads(pid)) {
+            wakes += thread.wakes;
+        }
+    }
+    return wakes;
+}
 
 void PrintWindow(const Tune& tune, const Window& w, double seconds, bool playerRan) {
     auto ms = [&](double cpu) { return cpu * 1000 / seconds; };
@@ -144,8 +155,8 @@ void PrintWindow(const Tune& tune, const Window& w, double seconds, bool playerR
                 playerRan ? "" : "  [player ended]");
     std::printf("    user-interface thread %5.2f ms CPU/s, %5.1f wakes/s (goals <= 3, <= 40)\n", ms(w.ui.cpuSeconds),
                 double(w.ui.wakes) / seconds);
-    std::printf("    X server %5.2f ms/s, %.2f x the disk's own (goal <= 0.3)\n", ms(w.server),
-                w.disk > 0 ? w.server / w.disk : 0.0);
+    std::printf("    X server %5.2f ms/s, %5.1f wakes/s, %.2f x the disk's own (goal <= 0.3)\n", ms(w.server),
+                double(w.serverWakes) / seconds, w.disk > 0 ? w.server / w.disk : 0.0);
     if (w.compositor > 0) {
         std::printf("    compositor (picom, xrender) %5.2f ms/s\n", ms(w.compositor));
     }
@@ -161,6 +172,7 @@ Window Snapshot(pid_t disk, pid_t player, pid_t server, pid_t compositor, const 
     w.disk = CpuOf(disk);
     w.player = CpuOf(player);
     w.server = CpuOf(server);
+    w.serverWakes = WakesOf(server);
     w.compositor = CpuOf(compositor);
     w.bare = bare != nullptr ? bare->Cpu() : 0;
     const auto threads = Threads(disk);
@@ -180,6 +192,7 @@ Window Between(const Window& a, const Window& b) {
     d.bare = b.bare - a.bare;
     d.ui.cpuSeconds = b.ui.cpuSeconds - a.ui.cpuSeconds;
     d.ui.wakes = b.ui.wakes - a.ui.wakes;
+    d.serverWakes = b.serverWakes - a.serverWakes;
     return d;
 }
 

@@ -24,6 +24,8 @@ public:
     std::map<std::string, std::string> Env() const;
     // The X server's process, for the benches to weigh its CPU.
     pid_t ServerPid() const { return xvfb_; }
+    // The window manager's process; -1 without one.
+    pid_t WindowManagerPid() const { return wm_; }
 
     // Sends the windows this process makes to this desktop (DISPLAY and
     // SDL's x11 video driver).
