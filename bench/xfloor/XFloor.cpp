@@ -113,10 +113,14 @@ void ShapeTick(Picture& p, int tick) {
 void NoOpTick(Picture& p, int) { XNoOp(p.d); }
 
 // Runs `tick` every `period` for `seconds`, flushing after each, and
-// returns the server's and the window manager's CPU in ms a second.
+// prints the server's and the window manager's CPU in ms a second.
 void Case(const char* name, test::Desktop& desk, bool managed, std::chrono::microseconds period, double seconds,
           const std::function<void(Picture&, int)>& tick) {
     Client client(desk.Display());
+    if (client.d == nullptr) {
+        std::printf("| %s | no connection to %s |\n", name, desk.Display().c_str());
+        return;
+    }
     Picture picture(client.d, managed);
     std::this_thread::sleep_for(std::chrono::seconds(2));  // the window manager done with the window
     const pid_t wm = desk.WindowManagerPid();
