@@ -30,6 +30,8 @@ set(allowed
     tests/support/GoneWindow.cpp
     # shows a window of the test's own and asks who owns a selection
     tests/support/TestWindow.cpp
+    # taps as a touchpad does, press and release in one flush (XTest)
+    tests/support/Touchpad.cpp
 )
 
 set(include "#[ \t]*include[ \t]*[<\"]")

@@ -12,6 +12,7 @@
 #include "platform/Graphics.h"
 #include "platform/private/EventLoopSide.h"
 #include "platform/private/SdlSurface.h"
+#include "platform/private/Session.h"
 #include "platform/private/X11Desktop.h"
 
 namespace yb {
@@ -94,8 +95,8 @@ uint64_t TickCountMs() {
     return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-// Out of line, where TForm is complete.
-TApplication::TApplication() = default;
+// From the first line of main on, the end of the session closes the disk.
+TApplication::TApplication() { CatchSessionEnd(); }
 
 TApplication::~TApplication() {
     DestroyMainForm();
@@ -107,6 +108,10 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize() {
     handOffs_.Bind();
+    // The program's own handlers end the session (see CatchSessionEnd).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    KeepToTheSessionBus();
+    QuietSoundLibraries();
     // The window surface must be the X server's own framebuffer: an
     // accelerated one would remake the window for GL and lose its shape.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -152,7 +157,11 @@ void TApplication::Run() {
         return;
     }
     try {
-        mainForm_->Show();
+        if (SessionEnding()) {
+            mainForm_->Close();
+        } else {
+            mainForm_->Show();
+        }
     } catch (const std::exception& e) {
         ShowException(e.what());
     }
@@ -176,6 +185,10 @@ bool TApplication::ProcessMessages(int waitMs) {
     if (form == nullptr || form->Closed()) {
         return false;
     }
+    if (SessionEnding()) {
+        form->Close();
+        return !form->Closed();
+    }
     // Sleep until the next event or the next due timer tick.
     const uint64_t now = TickCountMs();
     int64_t wait = waitMs < 0 ? 1000 : waitMs;
@@ -185,9 +198,13 @@ bool TApplication::ProcessMessages(int waitMs) {
             wait = std::min<int64_t>(wait, dueAt > now ? static_cast<int64_t>(dueAt - now) : 0);
         }
     }
-    // A window that follows the mouse by itself checks it often.
+    // A window that follows the mouse, or watches a move the window
+    // manager makes, checks the mouse often.
     if (EventLoopSide::FollowMouse(*form)) {
         wait = std::min<int64_t>(wait, 10);
+    }
+    if (EventLoopSide::FollowMap(*form)) {
+        wait = std::min<int64_t>(wait, 100);
     }
     SDL_Event e;
     int got = SDL_WaitEventTimeout(&e, static_cast<int>(wait));
@@ -245,8 +262,11 @@ void TApplication::FireDueTimers() {
 
 void TApplication::ShowException(const std::string& message) const {
     std::fprintf(stderr, "%s: %s\n", Title.c_str(), message.c_str());
-    // SDL tries its message boxes without its video part too (X, or a
-    // Wayland helper); with no display at all this fails at once.
+    // Only where the display opened: without one, SDL would try a helper
+    // program's dialog (zenity), which has nowhere to show either.
+    if (!initialized_) {
+        return;
+    }
     SDL_Window* parent = nullptr;
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, Title.c_str(), message.c_str(), parent);
 }

@@ -13,32 +13,21 @@ namespace yb {
 
 namespace {
 
-// SDL tells the window manager where a move starts from the window's
-// position as SDL last heard it, which lags where the window manager placed
-// the window itself: the move would begin with a jump. Telling SDL the real
-// position first moves nothing.
-void KnowWhereTheWindowIs(SDL_Window* window) {
-    int x = 0;
-    int y = 0;
-    int knownX = 0;
-    int knownY = 0;
-    SDL_GetWindowPosition(window, &knownX, &knownY);
-    if (WindowOnScreen(window, x, y) && (x != knownX || y != knownY)) {
-        SDL_SetWindowPosition(window, x, y);
-    }
-}
-
-// Asked by SDL when the left button goes down. A press that starts a move
-// goes to the window manager, if one runs that can move windows; without
-// one the press reaches the program, which then moves the window itself.
+// Asked by SDL when the left button goes down. On X the press reaches the
+// program, which hands a move to the window manager only once the mouse
+// moves with the button held: a tap stays a click. Elsewhere SDL's hit
+// test is the only way to move a window, and it takes the press.
 SDL_HitTestResult HitTest(SDL_Window* window, const SDL_Point* at, void* data) {
     auto* form = static_cast<TForm*>(data);
-    if (EventLoopSide::PressStartsMove(*form, at->x, at->y) && WindowManagerMovesWindows(window)) {
-        KnowWhereTheWindowIs(window);
+    if (!OnX11(window) && EventLoopSide::PressStartsMove(*form, at->x, at->y)) {
         return SDL_HITTEST_DRAGGABLE;
     }
     return SDL_HITTEST_NORMAL;
 }
+
+// How long a window manager may take to map the window before it is asked
+// again (ms).
+constexpr uint64_t kMapAskAgainMs = 1000;
 
 // At most this many separate areas wait for the screen; past it they merge.
 constexpr size_t kMaxDirty = 8;
@@ -111,9 +100,35 @@ void TForm::Show() {
         Invalidate(TRect{0, 0, width_, height_});
         Present();
     }
-    SDL_ShowWindow(native_->window);
+    // SDL would wait for the window manager to map the window, for good if
+    // one starting beside the program lost the request. The program asks,
+    // goes on, and looks again from its event loop.
+    AskToMap(native_->window);
+    native_->mapPending = true;
+    native_->mapAskedAt = SDL_GetTicks64();
+    FollowMap();
     Invalidate(TRect{0, 0, width_, height_});
     Present();
+}
+
+bool TForm::FollowMap() {
+    Native& n = *native_;
+    if (!n.mapPending || closed_) {
+        return false;
+    }
+    if (WindowMapped(n.window)) {
+        n.mapPending = false;
+        // Mapped, so SDL only takes note (and, with no window manager,
+        // gives the window the focus).
+        SDL_ShowWindow(n.window);
+        return false;
+    }
+    const uint64_t now = SDL_GetTicks64();
+    if (now - n.mapAskedAt >= kMapAskAgainMs) {
+        AskToMap(n.window);
+        n.mapAskedAt = now;
+    }
+    return true;
 }
 
 void TForm::BringToFront() { SDL_RaiseWindow(native_->window); }
@@ -147,9 +162,22 @@ bool TForm::SetColorKey(TColor key) {
     return true;
 }
 
-// The press reached the program, so no window manager took it: the window
+// Called on a move of the mouse with the left button held since the press.
+// A window manager that moves windows takes over from where the button went
+// down, so the window moves by exactly the drag; without one the window
 // follows the mouse by itself.
-void TForm::StartMove() { native_->selfMoving = true; }
+void TForm::StartMove() {
+    Native& n = *native_;
+    if (n.selfMoving || n.managerMoving) {
+        return;
+    }
+    if (!WindowManagerMovesWindows(n.window)) {
+        n.selfMoving = true;
+        return;
+    }
+    AskWindowManagerToMove(n.window, n.pressScreenX, n.pressScreenY);
+    n.managerMoving = true;
+}
 
 TRect TForm::ScreenBounds() const {
     int x = 0;
@@ -318,6 +346,9 @@ void TForm::MouseMoved(int x, int y, TShiftState shift) {
 
 bool TForm::FollowMouse() {
     Native& n = *native_;
+    if (n.managerMoving) {
+        return FollowManagerMove();
+    }
     if (!n.selfMoving) {
         return false;
     }
@@ -331,19 +362,64 @@ bool TForm::FollowMouse() {
     return true;
 }
 
+// A move handed to the window manager lasts while the left button is held.
+// Once it is up, whether the window manager took the move and ended it, or
+// took it only after the release (and would now wait for another press),
+// the move is called off: the window manager ignores that for a move it
+// has ended. SDL saw neither the release nor the window move under the
+// mouse, so it is told where the mouse now is on the window and, where it
+// still takes the button as held, that it came up.
+bool TForm::FollowManagerMove() {
+    Native& n = *native_;
+    int mouseX = 0;
+    int mouseY = 0;
+    if (PointerOnScreen(n.window, mouseX, mouseY)) {
+        return true;
+    }
+    EndManagerMove();
+    int left = 0;
+    int top = 0;
+    if (WindowOnScreen(n.window, left, top)) {
+        n.releaseHandedBack = (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
+        HandBackPointer(n.window, mouseX - left, mouseY - top, n.releaseHandedBack);
+    }
+    return false;
+}
+
+void TForm::EndManagerMove() {
+    native_->managerMoving = false;
+    pressed_ = nullptr;
+    CancelWindowManagerMove(native_->window);
+}
+
 void TForm::MouseDown(int x, int y) {
     pressed_ = ControlAt(x, y);
     Native& n = *native_;
     n.selfMoving = false;
-    SDL_GetWindowPosition(n.window, &n.pressLeft, &n.pressTop);
+    n.releaseHandedBack = false;
+    n.pressX = x;
+    n.pressY = y;
+    if (!WindowOnScreen(n.window, n.pressLeft, n.pressTop)) {
+        SDL_GetWindowPosition(n.window, &n.pressLeft, &n.pressTop);
+    }
     n.pressScreenX = n.pressLeft + x;
     n.pressScreenY = n.pressTop + y;
 }
 
 void TForm::MouseUp(int x, int y) {
-    if (native_->selfMoving) {
+    Native& n = *native_;
+    if (n.managerMoving) {
+        EndManagerMove();
+        return;
+    }
+    if (n.releaseHandedBack) {
+        n.releaseHandedBack = false;
+        pressed_ = nullptr;
+        return;
+    }
+    if (n.selfMoving) {
         FollowMouse();
-        native_->selfMoving = false;
+        n.selfMoving = false;
     }
     TControl* pressed = pressed_;
     pressed_ = nullptr;

@@ -98,7 +98,13 @@ private:
     void MouseMoved(int x, int y, TShiftState shift);
     void MouseDown(int x, int y);
     void MouseUp(int x, int y);
+    // During a move, follows it; false once none goes on.
     bool FollowMouse();
+    bool FollowManagerMove();
+    void EndManagerMove();
+    // Until the window is mapped, looks whether it is and asks again now
+    // and then; false once it is.
+    bool FollowMap();
     bool PressStartsMove(int x, int y) const;
     void ShowComposed();
 

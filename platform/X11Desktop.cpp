@@ -158,6 +158,110 @@ bool WindowOnScreen(SDL_Window* window, int& x, int& y) {
     return XTranslateCoordinates(display, xwindow, DefaultRootWindow(display), 0, 0, &x, &y, &child) != 0;
 }
 
+namespace {
+
+// _NET_WM_MOVERESIZE's actions, as the EWMH numbers them.
+constexpr long kMoveByMouse = 8;
+constexpr long kCancelMove = 11;
+
+// Sends a _NET_WM_MOVERESIZE about `window` to the window manager.
+void SendMoveResize(SDL_Window* window, int rootX, int rootY, long action) {
+    void* handle = nullptr;
+    unsigned long xwindow = 0;
+    if (!X11HandlesOf(window, handle, xwindow)) {
+        return;
+    }
+    auto* display = static_cast<Display*>(handle);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = xwindow;
+    e.xclient.message_type = XInternAtom(display, "_NET_WM_MOVERESIZE", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = rootX;
+    e.xclient.data.l[1] = rootY;
+    e.xclient.data.l[2] = action;
+    e.xclient.data.l[3] = Button1;
+    e.xclient.data.l[4] = 1;  // asked for by a normal program
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(display);
+}
+
+}  // namespace
+
+bool OnX11(SDL_Window* window) {
+    void* handle = nullptr;
+    unsigned long xwindow = 0;
+    return X11HandlesOf(window, handle, xwindow);
+}
+
+void AskWindowManagerToMove(SDL_Window* window, int rootX, int rootY) {
+    void* handle = nullptr;
+    unsigned long xwindow = 0;
+    if (!X11HandlesOf(window, handle, xwindow)) {
+        return;
+    }
+    // The press gave this program the pointer; the window manager can only
+    // take it once it is let go.
+    XUngrabPointer(static_cast<Display*>(handle), CurrentTime);
+    SendMoveResize(window, rootX, rootY, kMoveByMouse);
+}
+
+void CancelWindowManagerMove(SDL_Window* window) { SendMoveResize(window, 0, 0, kCancelMove); }
+
+void HandBackPointer(SDL_Window* window, int x, int y, bool release) {
+    void* handle = nullptr;
+    unsigned long xwindow = 0;
+    if (!X11HandlesOf(window, handle, xwindow)) {
+        return;
+    }
+    auto* display = static_cast<Display*>(handle);
+    auto put = [&](int type, int atX, int atY) {
+        XEvent e{};
+        e.xbutton.type = type;
+        e.xbutton.display = display;
+        e.xbutton.window = xwindow;
+        e.xbutton.root = DefaultRootWindow(display);
+        e.xbutton.x = atX;
+        e.xbutton.y = atY;
+        e.xbutton.same_screen = True;
+        if (type == ButtonRelease) {
+            e.xbutton.state = Button1Mask;
+            e.xbutton.button = Button1;
+        }
+        XPutBackEvent(display, &e);  // each ahead of the one put before
+    };
+    // SDL drops a move to where it last heard the mouse cross into the
+    // window, which the end of the window manager's grab has just told it,
+    // without taking its place from it: so a move to the pixel beside goes
+    // first. The events run release, beside, there.
+    put(MotionNotify, x, y);
+    put(MotionNotify, x > 0 ? x - 1 : x + 1, y);
+    if (release) {
+        put(ButtonRelease, x, y);
+    }
+}
+
+bool WindowMapped(SDL_Window* window) {
+    void* handle = nullptr;
+    unsigned long xwindow = 0;
+    if (!X11HandlesOf(window, handle, xwindow)) {
+        return true;
+    }
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(static_cast<Display*>(handle), xwindow, &attributes) != 0 &&
+           attributes.map_state != IsUnmapped;
+}
+
+void AskToMap(SDL_Window* window) {
+    void* handle = nullptr;
+    unsigned long xwindow = 0;
+    if (!X11HandlesOf(window, handle, xwindow)) {
+        return;
+    }
+    XMapRaised(static_cast<Display*>(handle), xwindow);
+    XFlush(static_cast<Display*>(handle));
+}
+
 bool PointerOnScreen(SDL_Window* window, int& x, int& y) {
     void* handle = nullptr;
     unsigned long xwindow = 0;

@@ -5,14 +5,14 @@ set -eu
 
 PACKAGES="
 build-essential cmake pkg-config git clang-format
-libsdl2-dev libsdl2-ttf-dev libx11-dev libxext-dev libpulse-dev
+libsdl2-dev libsdl2-ttf-dev libx11-dev libxext-dev libpulse-dev libasound2-dev
 libsidplay2-dev libresid-builder-dev libopenmpt-dev libmpg123-dev
 fonts-dejavu-core
 libgtest-dev libgmock-dev
 xvfb openbox xdotool x11-utils libxtst-dev picom
 acme lame libcairo2-dev sidplayfp xmp mpg123 sox
 pulseaudio pulseaudio-utils openmpt123 libasound2-plugins
-libsystemd-dev dbus dbus-daemon playerctl
+libsystemd-dev dbus dbus-daemon dbus-x11 playerctl
 desktop-file-utils appstream lintian dpkg-dev
 "
 

@@ -21,8 +21,12 @@ struct EventLoopSide {
     static void MouseDown(TForm& form, int x, int y) { form.MouseDown(x, y); }
     static void MouseUp(TForm& form, int x, int y) { form.MouseUp(x, y); }
     // During a move the program makes itself, puts the window where the
-    // mouse has taken it; false once no such move goes on.
+    // mouse has taken it; during one the window manager makes, watches for
+    // its end. False once no move goes on.
     static bool FollowMouse(TForm& form) { return form.FollowMouse(); }
+    // Until the window manager has mapped the window, looks again and asks
+    // again now and then; false once it is mapped.
+    static bool FollowMap(TForm& form) { return form.FollowMap(); }
     // Asked when the left button goes down: does this spot move the window?
     // It does over a visible control that DragsWindow.
     static bool PressStartsMove(const TForm& form, int x, int y) { return form.PressStartsMove(x, y); }

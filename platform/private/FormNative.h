@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <utility>
@@ -43,13 +44,24 @@ struct TForm::Native {
     // surface carries it.
     std::unique_ptr<X11Picture> picture;
     FontCache fonts;
-    // A move the program makes itself, where no window manager took it:
-    // the window follows the mouse from where the button went down.
-    bool selfMoving = false;
-    int pressScreenX = 0;
-    int pressScreenY = 0;
+    // Where the left button last went down: client coordinates, the
+    // window's place on the screen then, and so the screen's coordinates.
+    int pressX = 0;
+    int pressY = 0;
     int pressLeft = 0;
     int pressTop = 0;
+    int pressScreenX = 0;
+    int pressScreenY = 0;
+    // A move the program makes itself, where no window manager can: the
+    // window follows the mouse from where the button went down.
+    bool selfMoving = false;
+    // A move handed to the window manager, until the button is seen up.
+    bool managerMoving = false;
+    // A release of our own making is on its way through SDL: not a click.
+    bool releaseHandedBack = false;
+    // Asked to be mapped at this time (ms) and not yet seen mapped.
+    bool mapPending = false;
+    uint64_t mapAskedAt = 0;
     ~Native() {
         picture.reset();
         if (window != nullptr) {

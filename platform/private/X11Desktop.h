@@ -14,9 +14,35 @@ namespace yb {
 // The X display (a Display*) and X window behind `window`; false away from X.
 bool X11HandlesOf(SDL_Window* window, void*& display, unsigned long& xwindow);
 
+// Whether `window` lives on an X display.
+bool OnX11(SDL_Window* window);
+
 // Whether a window manager will carry out a move requested the EWMH way
 // (_NET_WM_MOVERESIZE). True away from X, where SDL's own hit test decides.
 bool WindowManagerMovesWindows(SDL_Window* window);
+
+// Hands the pointer to the window manager and asks it to move `window` by
+// the mouse from (rootX, rootY), where the left button went down. The
+// window manager takes the move only while the button is still held; one
+// that comes too late must be called off with CancelWindowManagerMove, or
+// the window would follow the mouse with no button held. Nothing away from X.
+void AskWindowManagerToMove(SDL_Window* window, int rootX, int rootY);
+void CancelWindowManagerMove(SDL_Window* window);
+
+// Puts, at the head of SDL's queue of X events, a move of the mouse to
+// (x, y) (client coordinates) and, with `release`, before it a release of
+// the left button. A window manager that moved the window kept both to
+// itself: SDL would take the mouse as where it was on the window before the
+// move, and, having seen the press, the button as held, so that the next
+// press would go unheard.
+void HandBackPointer(SDL_Window* window, int x, int y, bool release);
+
+// Showing a window without waiting on the window manager: AskToMap asks for
+// it to be mapped (again, where a window manager starting beside the
+// program lost the first request); WindowMapped asks the server whether it
+// is. True away from X, where SDL shows windows itself.
+void AskToMap(SDL_Window* window);
+bool WindowMapped(SDL_Window* window);
 
 // Lets the program live through the one X error that a late wake of SDL's
 // event wait causes (see X11Desktop.cpp); every other error still goes to

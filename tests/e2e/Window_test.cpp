@@ -10,6 +10,7 @@
 #include "platform/Graphics.h"
 #include "tests/support/DiskOnTheDesktop.h"
 #include "tests/support/Files.h"
+#include "tests/support/Touchpad.h"
 
 namespace yb {
 namespace {
@@ -141,6 +142,56 @@ INSTANTIATE_TEST_SUITE_P(FromEachPlace, Dragging,
                                          DragCase{"nomovement", 200, 450, 0, 0, 1, false},
                                          DragCase{"rightbutton", 200, 450, 60, 40, 3, false}),
                          [](const testing::TestParamInfo<DragCase>& p) { return std::string(p.param.what); });
+
+struct TapCase {
+    const char* what;
+    int x, y;  // where the tap lands, client coordinates
+};
+
+class Tapping : public OnTheDesktop, public testing::WithParamInterface<TapCase> {
+protected:
+    // Whether button `n` shows pressed, looked at for up to three seconds.
+    bool ShowsPressedSoon(int n) const {
+        TBitmap down;
+        down.LoadFromMemory(FindResource("TYULEBOX_SONGDOWN"));
+        const TColor want = down.Pixel(80, 0);  // the top edge, above the caption
+        for (int i = 0; i < 30; ++i) {
+            const auto g = Where();
+            if (desk_->Shot().At(g.x + 424 + 80, g.y + 104 + 45 * (n - 1)) == test::Rgb{want.r, want.g, want.b}) {
+                return true;
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
+};
+
+// A touchpad's tap sends the press and the release together. On a spot
+// that drags the window it is a click like any other: the window stays
+// put as the pointer goes on moving, and the next click is heard.
+TEST_P(Tapping, LeavesTheWindowWhereItIsAndTheNextClickIsHeard) {
+    const TapCase& c = GetParam();
+    const auto before = Where();
+    ASSERT_TRUE(test::Tap(desk_->Display(), before.x + c.x, before.y + c.y));
+    std::this_thread::sleep_for(300ms);
+    for (int step = 1; step <= 6; ++step) {
+        desk_->MoveMouse(before.x + c.x + 25 * step, before.y + c.y - 15 * step);
+        std::this_thread::sleep_for(30ms);
+    }
+    std::this_thread::sleep_for(300ms);
+    const auto after = Where();
+    EXPECT_EQ(after.x, before.x);
+    EXPECT_EQ(after.y, before.y);
+    // The first tune is one of the first five, so song 6 is a switch.
+    desk_->Click(after.x + 430, after.y + 104 + 45 * 5 + 14);
+    EXPECT_TRUE(ShowsPressedSoon(6)) << "the click after the tap was not heard";
+    EXPECT_EQ(Where().x, after.x) << "the click moved the window";
+}
+
+INSTANTIATE_TEST_SUITE_P(OnEachDraggingPlace, Tapping,
+                         testing::Values(TapCase{"background", 200, 450}, TapCase{"title", 35, 52},
+                                         TapCase{"scroller", 300, 630}),
+                         [](const testing::TestParamInfo<TapCase>& p) { return std::string(p.param.what); });
 
 // The window manager puts the window somewhere of its own: openbox's edge
 // resistance holds it at the screen's corner when a drag would take it

@@ -52,10 +52,7 @@ bool Desktop::Start(bool windowManager) {
     if (!windowManager) {
         return true;
     }
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    wm_ = Spawn({"openbox", "--sm-disable"}, Env(), &actions);
-    posix_spawn_file_actions_destroy(&actions);
+    StartWindowManager();
     // openbox has claimed the root window once it names its check window.
     const auto end = std::chrono::steady_clock::now() + 20s;
     while (std::chrono::steady_clock::now() < end) {
@@ -65,6 +62,14 @@ bool Desktop::Start(bool windowManager) {
         std::this_thread::sleep_for(50ms);
     }
     return false;
+}
+
+void Desktop::StartWindowManager() {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    wm_ = Spawn({"openbox", "--sm-disable"}, Env(), &actions);
+    posix_spawn_file_actions_destroy(&actions);
 }
 
 // openbox names its check window early in its start-up, before its event

@@ -27,6 +27,10 @@ public:
     // The window manager's process; -1 without one.
     pid_t WindowManagerPid() const { return wm_; }
 
+    // Starts openbox on a desktop made without it, as a login starts the
+    // window manager beside the programs of the session; does not wait.
+    void StartWindowManager();
+
     // Sends the windows this process makes to this desktop (DISPLAY and
     // SDL's x11 video driver).
     void TakeOurWindows() const;
