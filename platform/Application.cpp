@@ -135,8 +135,11 @@ void TApplication::Initialize() {
     }
     ForgiveLateWakes();
     EndOnLostDisplay(Title);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        throw Exception(std::string("Cannot open the display: ") + SDL_GetError());
+    {
+        const HoldXServer hold;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            throw Exception(std::string("Cannot open the display: ") + SDL_GetError());
+        }
     }
     if (TTF_Init() != 0) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -74,8 +74,12 @@ void KeepToTheSessionBus() {
 }
 
 void QuietSoundLibraries() {
-    // libpulse's warnings, at the level the user may still raise.
-    setenv("PULSE_LOG", "0", 0);
+    // libpulse's messages go to the system log, unless the user has sent
+    // them somewhere.
+    if (std::getenv("PULSE_LOG_SYSLOG") == nullptr && std::getenv("PULSE_LOG_JOURNAL") == nullptr &&
+        std::getenv("PULSE_LOG_FILE") == nullptr) {
+        setenv("PULSE_LOG_SYSLOG", "1", 0);
+    }
     snd_lib_error_set_handler(NoAlsaLines);
 }
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -90,6 +91,19 @@ void EndOnLostDisplay(const std::string& title) {
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+HoldXServer::HoldXServer() {
+    const char* name = std::getenv("DISPLAY");
+    if (name != nullptr && *name != '\0') {
+        display_ = XOpenDisplay(name);
+    }
+}
+
+HoldXServer::~HoldXServer() {
+    if (display_ != nullptr) {
+        XCloseDisplay(static_cast<Display*>(display_));
+    }
 }
 
 void ForgiveLateWakes() {

@@ -22,9 +22,10 @@ bool SessionEnding();
 // the program ends. Main thread, before any other thread starts.
 void KeepToTheSessionBus();
 
-// Keeps the sound libraries' warnings (a cookie file that cannot be
+// Keeps the sound libraries' messages (a cookie file that cannot be
 // written, a sound server that does not answer) off stderr: the program
-// copes with both and says what the user needs to know itself. Main
+// copes with both and says what the user needs to know itself. libpulse's
+// go to the system log. Main
 // thread, before any other thread starts.
 void QuietSoundLibraries();
 

@@ -44,6 +44,23 @@ void HandBackPointer(SDL_Window* window, int x, int y, bool release);
 void AskToMap(SDL_Window* window);
 bool WindowMapped(SDL_Window* window);
 
+// An X server with no client left resets itself, and a connection asked
+// for meanwhile fails. SDL opens the display once to see that it can, closes
+// it, and opens it again: on a server that nothing else uses yet (a kiosk,
+// a session just starting) that second open could fail. One of these, made
+// before SDL opens the display and kept until it has, is a client all along.
+// Nothing away from X. User-interface thread.
+class HoldXServer {
+public:
+    HoldXServer();
+    ~HoldXServer();
+    HoldXServer(const HoldXServer&) = delete;
+    HoldXServer& operator=(const HoldXServer&) = delete;
+
+private:
+    void* display_ = nullptr;  // Display*
+};
+
 // Lets the program live through the one X error that a late wake of SDL's
 // event wait causes (see X11Desktop.cpp); every other error still goes to
 // Xlib's own handler, which ends the program. User-interface thread, before

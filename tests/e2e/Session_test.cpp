@@ -205,12 +205,13 @@ TEST(WithoutASessionBus, NothingTheDiskStartedIsLeftAfterItsClose) {
     EXPECT_EQ(app.Log(), "") << "nothing to say about a missing bus";
 }
 
-// The lines of `log` that are not the disk's own.
+// The lines of `log` that are not the disk's own: those begin with its
+// title, or, from the sound output, with its name.
 std::string LinesNotOurs(const std::string& log) {
     std::istringstream lines(log);
     std::string others;
     for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line.rfind(std::string(kTitle) + ": ", 0) != 0) {
+        if (!line.empty() && line.rfind(std::string(kTitle) + ": ", 0) != 0 && line.rfind("yulebox: ", 0) != 0) {
             others += line + "\n";
         }
     }
