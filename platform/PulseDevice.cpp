@@ -1,16 +1,25 @@
 // The device as a stream of the user's PulseAudio server (PipeWire answers
 // on the same protocol).
 //
-// The server asks for sound in requests of kRequestMs and holds kQueuedMs
-// ahead of the sink, so the stream's thread wakes a couple of dozen times a
-// second (requests and timing updates) and rides out a busy machine. At a
-// switch of tunes the queue is written over, from where the server reads,
-// with the first kQueuedMs of the new sound, so the switch is heard at once
-// however long the queue; only what the sink has already taken (its own
-// latency, some 20 ms) plays out.
+// The stream asks for what a music player does: a long queue at the server
+// (Buffer), refilled in large requests, so that the server's sink and the
+// stream's thread wake a few times a second and ride out a busy machine.
+// Nothing asks the server for timing as it plays.
+//
+// At a switch of tunes the queue is written over with the new sound, so the
+// switch is heard at once however long the queue. PulseAudio's sink has
+// already mixed some of the queue ahead (as long as its latency, here some
+// 150 ms): the stream asks once what it holds, then writes the new sound
+// that far back from where the server reads, and the server rewinds its sink
+// to play it (less a margin for the time the answer takes, so that no frame
+// of the new sound lands before the rewound point). PipeWire's graph cannot
+// rewind: there the new sound goes where the server reads, behind what the
+// graph took (one quantum), and the stream asks for a quantum short enough
+// for a switch.
 #include <pulse/pulseaudio.h>
 #include <pulse/rtclock.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -23,11 +32,29 @@
 namespace yb {
 namespace {
 
-constexpr pa_usec_t kQueuedMs = 200;  // sound the server holds ahead
-constexpr pa_usec_t kRequestMs = 80;  // sound asked for at a time
-// The server gives the sink (200 - 2 x 80) / 2 = 20 ms of it.
+// What the stream asks of the server, in ms of sound: the server holds
+// `queued` ahead and asks for `request` at a time; the sink (PulseAudio) or
+// the graph's quantum (PipeWire) gets (queued - 2 x request) / 2 of it.
+struct Buffer {
+    pa_usec_t queued;
+    pa_usec_t request;
+};
+constexpr Buffer kPulseBuffer{500, 100};  // the sink mixes 150 ms ahead
+// 35 ms: PipeWire runs its graph in quanta of 1,024 frames (21 ms at
+// 48,000 Hz), the largest under half the 50 ms a switch may take.
+constexpr Buffer kPipeWireBuffer{270, 100};
 constexpr std::size_t kFrameBytes = SoundOutput::kChannels * sizeof(int16_t);
-constexpr std::size_t kQueuedFrames = SoundOutput::kRate * kQueuedMs / 1000;
+// At a switch the new sound goes in at once as far as the source has it
+// ready (a player decodes some 370 ms as it starts): kSwitchFrames past
+// where the server reads and, where the sink rewinds, kMaxBackFrames at most
+// before it. The server then asks for the rest of its queue.
+constexpr std::size_t kSwitchFrames = SoundOutput::kRate / 5;        // 200 ms
+constexpr std::size_t kMaxBackFrames = SoundOutput::kRate * 3 / 20;  // 150 ms
+constexpr std::size_t kMaxWrittenFrames = kSwitchFrames + kMaxBackFrames;
+constexpr std::size_t kPieceFrames = 8192;  // 32 KiB, well inside a block of libpulse's pool
+// Of what the sink had mixed ahead when the server last told, the part not
+// rewound at a switch: the time from its answer to the new sound's arrival.
+constexpr pa_usec_t kRewindMarginUs = 15 * PA_USEC_PER_MSEC;
 
 // While a context or a stream connects, how often the opening thread looks
 // whether it is ready, has failed, or has run out of time.
@@ -85,11 +112,18 @@ public:
 private:
     // With the loop's lock held.
     bool Connect(std::string& why, const OpenLimit& limit, bool& timedOut);
+    bool AskServer(const OpenLimit& limit, bool& timedOut);
     bool OpenStream(std::string& why, const OpenLimit& limit, bool& timedOut);
     // Gives the reason for the last failure in `why`; false.
     bool Failed(std::string& why, bool timedOut) const;
     void Swap(SoundSource* to, SoundSource* from);
-    void Replace();                                 // with the loop's lock held
+    // With the loop's lock held: replaces the queued sound with the
+    // source's, at once where the sink cannot rewind, else once the server
+    // has told how far ahead its sink has mixed.
+    void Replace();
+    // With the loop's lock held: writes a whole queue of the source's sound
+    // `back` bytes behind where the server reads.
+    void WriteQueue(std::size_t back);
     void Fill(int16_t* frames, std::size_t count);  // with the loop's lock held
 
     // The loop's thread, with its lock held.
@@ -97,6 +131,8 @@ private:
     static void SignalStream(pa_stream*, void* self);
     static void Write(pa_stream* stream, size_t bytes, void* self);
     static void Underflow(pa_stream*, void* self);
+    static void ServerInfo(pa_context*, const pa_server_info* info, void* self);
+    static void Timed(pa_stream* stream, int success, void* self);
 
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
@@ -104,7 +140,11 @@ private:
     SoundSource* source_ = nullptr;  // under the loop's lock
     FadeIn fade_;                    // under the loop's lock
     pa_usec_t lastGiven_ = 0;        // when the server was last given sound; under the loop's lock
-    std::vector<int16_t> replacement_ = std::vector<int16_t>(kQueuedFrames * SoundOutput::kChannels);
+    bool pipeWire_ = false;          // the server is PipeWire's, whose graph cannot rewind
+    bool knowServer_ = false;        // the server has said which it is
+    bool replacing_ = false;         // a switch waits on the server's timing; under the loop's lock
+    Buffer buffer_ = kPulseBuffer;
+    std::vector<int16_t> replacement_ = std::vector<int16_t>(kMaxWrittenFrames * SoundOutput::kChannels);
     std::atomic<uint64_t> stalls_{0};  // counted on the loop's thread
 };
 
@@ -132,7 +172,7 @@ bool PulseDevice::Open(std::string& why, const OpenLimit& limit, bool& timedOut)
         return false;
     }
     pa_threaded_mainloop_lock(loop_);
-    const bool ok = Connect(why, limit, timedOut) && OpenStream(why, limit, timedOut);
+    const bool ok = Connect(why, limit, timedOut) && AskServer(limit, timedOut) && OpenStream(why, limit, timedOut);
     pa_threaded_mainloop_unlock(loop_);
     return ok;
 }
@@ -151,6 +191,31 @@ bool PulseDevice::Connect(std::string& why, const OpenLimit& limit, bool& timedO
     return true;
 }
 
+// Learns whether the server is PipeWire's, which takes its buffer and
+// switches its own way.
+bool PulseDevice::AskServer(const OpenLimit& limit, bool& timedOut) {
+    pa_operation* ask = pa_context_get_server_info(context_, ServerInfo, this);
+    if (ask == nullptr) {
+        return false;
+    }
+    while (!knowServer_ && pa_operation_get_state(ask) == PA_OPERATION_RUNNING && !limit.Over()) {
+        pa_threaded_mainloop_unlock(loop_);
+        std::this_thread::sleep_for(kConnectPoll);
+        pa_threaded_mainloop_lock(loop_);
+    }
+    pa_operation_unref(ask);
+    timedOut = !knowServer_;
+    buffer_ = pipeWire_ ? kPipeWireBuffer : kPulseBuffer;
+    return knowServer_;
+}
+
+void PulseDevice::ServerInfo(pa_context*, const pa_server_info* info, void* self) {
+    auto* device = static_cast<PulseDevice*>(self);
+    device->pipeWire_ =
+        info != nullptr && info->server_name != nullptr && std::strstr(info->server_name, "PipeWire") != nullptr;
+    device->knowServer_ = info != nullptr;
+}
+
 bool PulseDevice::OpenStream(std::string& why, const OpenLimit& limit, bool& timedOut) {
     const pa_sample_spec format{PA_SAMPLE_S16NE, SoundOutput::kRate, SoundOutput::kChannels};
     stream_ = pa_stream_new_with_proplist(context_, "Yulebox", &format, nullptr, Describe().get());
@@ -162,9 +227,11 @@ bool PulseDevice::OpenStream(std::string& why, const OpenLimit& limit, bool& tim
     pa_stream_set_underflow_callback(stream_, Underflow, this);
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<uint32_t>(-1);
-    attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kQueuedMs * PA_USEC_PER_MSEC, &format));
-    attr.prebuf = static_cast<uint32_t>(-1);
-    attr.minreq = static_cast<uint32_t>(pa_usec_to_bytes(kRequestMs * PA_USEC_PER_MSEC, &format));
+    attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(buffer_.queued * PA_USEC_PER_MSEC, &format));
+    // Played once a request's worth is there, so that a switch, which drops
+    // the queue, is heard as soon as its sound is written.
+    attr.prebuf = static_cast<uint32_t>(pa_usec_to_bytes(buffer_.request * PA_USEC_PER_MSEC, &format));
+    attr.minreq = static_cast<uint32_t>(pa_usec_to_bytes(buffer_.request * PA_USEC_PER_MSEC, &format));
     attr.fragsize = static_cast<uint32_t>(-1);
     if (pa_stream_connect_playback(stream_, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0 ||
         !AwaitReady(loop_, stream_, pa_stream_get_state, PA_STREAM_IS_GOOD, PA_STREAM_READY, limit, timedOut)) {
@@ -230,17 +297,61 @@ void PulseDevice::Restart(SoundSource& source, const std::function<void()>& begi
     pa_threaded_mainloop_unlock(loop_);
 }
 
-// Writes a whole queue of the source's next sound where the server reads
-// now, over whatever it held: nothing of it is heard, and nothing of the
-// new sound lands behind the reading. A flush instead would leave the
-// stream empty until the new sound came, and the server would rewind the
-// sink for it.
+// The new sound is written over whatever the server held, from where its
+// sink will play next: nothing of the old sound is heard after it, and
+// nothing of the new lands behind the reading. A flush instead would leave
+// the stream empty until the new sound came. A switch while one waits on
+// the server's answer is served by that answer, filled from the source
+// attached then.
 void PulseDevice::Replace() {
-    if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream_))) {
-        lastGiven_ = pa_rtclock_now();
-        Fill(replacement_.data(), kQueuedFrames);
-        pa_stream_write(stream_, replacement_.data(), kQueuedFrames * kFrameBytes, nullptr, 0,
-                        PA_SEEK_RELATIVE_ON_READ);
+    if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream_)) || replacing_) {
+        return;
+    }
+    pa_operation* ask = pipeWire_ ? nullptr : pa_stream_update_timing_info(stream_, Timed, this);
+    if (ask == nullptr) {
+        WriteQueue(0);
+        return;
+    }
+    pa_operation_unref(ask);
+    replacing_ = true;
+}
+
+// The server's answer to a switch: how far its sink had mixed ahead, and
+// when. What is still ahead now, less a margin, is rewound.
+void PulseDevice::Timed(pa_stream* stream, int success, void* self) {
+    auto* device = static_cast<PulseDevice*>(self);
+    device->replacing_ = false;
+    const pa_timing_info* timing = success ? pa_stream_get_timing_info(stream) : nullptr;
+    std::size_t back = 0;
+    if (timing != nullptr) {
+        const pa_usec_t spent = pa_timeval_age(&timing->timestamp) + kRewindMarginUs;
+        if (timing->sink_usec > spent) {
+            back = pa_usec_to_bytes(timing->sink_usec - spent, pa_stream_get_sample_spec(stream));
+        }
+    }
+    device->WriteQueue(back);
+}
+
+// Drops all the server held, then writes kSwitchFrames of the source's
+// sound past where the server reads, and `back` bytes before it. Each
+// write goes in pieces of kPieceFrames: libpulse splits a larger one into
+// blocks of its memory pool, and seeks each of them from the same place.
+void PulseDevice::WriteQueue(std::size_t back) {
+    lastGiven_ = pa_rtclock_now();
+    const std::size_t frames = kSwitchFrames + std::min(back / kFrameBytes, kMaxBackFrames);
+    Fill(replacement_.data(), frames);
+    pa_operation* flush = pa_stream_flush(stream_, nullptr, nullptr);
+    if (flush != nullptr) {
+        pa_operation_unref(flush);
+    }
+    int64_t offset = -static_cast<int64_t>((frames - kSwitchFrames) * kFrameBytes);
+    pa_seek_mode_t seek = PA_SEEK_RELATIVE_ON_READ;
+    for (std::size_t at = 0; at < frames; at += kPieceFrames) {
+        const std::size_t count = std::min(kPieceFrames, frames - at);
+        pa_stream_write(stream_, replacement_.data() + at * SoundOutput::kChannels, count * kFrameBytes, nullptr,
+                        offset, seek);
+        offset = 0;
+        seek = PA_SEEK_RELATIVE;
     }
 }
 
@@ -271,12 +382,15 @@ void PulseDevice::SignalStream(pa_stream*, void* self) {
 void PulseDevice::Write(pa_stream* stream, size_t bytes, void* self) {
     auto* device = static_cast<PulseDevice*>(self);
     const bool playedOut =
-        device->lastGiven_ != 0 && pa_rtclock_now() - device->lastGiven_ > kQueuedMs * PA_USEC_PER_MSEC;
+        device->lastGiven_ != 0 && pa_rtclock_now() - device->lastGiven_ > device->buffer_.queued * PA_USEC_PER_MSEC;
     device->lastGiven_ = pa_rtclock_now();
+    if (device->replacing_) {
+        return;  // the switch's answer writes a whole queue
+    }
     if (playedOut) {
         device->stalls_.fetch_add(1, std::memory_order_relaxed);
         device->fade_.Start();
-        device->Replace();
+        device->WriteQueue(0);
         return;
     }
     while (bytes >= kFrameBytes) {

@@ -13,6 +13,7 @@ xvfb openbox xdotool x11-utils libxtst-dev picom
 acme lame libcairo2-dev sidplayfp xmp mpg123 sox
 pulseaudio pulseaudio-utils openmpt123 libasound2-plugins
 libsystemd-dev dbus dbus-daemon dbus-x11 playerctl
+pipewire pipewire-bin pipewire-pulse wireplumber
 desktop-file-utils appstream lintian dpkg-dev
 "
 
