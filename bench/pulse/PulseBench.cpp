@@ -10,6 +10,12 @@
 //                                  the disk's user-interface thread, the X
 //                                  server's CPU and, with --picom, the
 //                                  compositor's
+//   pulse_bench server [seconds] [--rounds=N]
+//                                  the sound server's CPU while it plays the
+//                                  disk's stream alone, then the reference
+//                                  player's of the same file alone, in
+//                                  alternated rounds; the disk's and the
+//                                  player's own CPU beside it
 //   pulse_bench latency [runs]     start-up and click to first sound at the
 //                                  sink's monitor
 //   pulse_bench soak [seconds]     the stream with the other core kept busy:
@@ -219,6 +225,43 @@ void Cpu(test::Desktop& desk, test::PulseServer& server, double seconds, pid_t c
         const auto threads1 = Threads(disk.Pid());
         PrintWindow(tune, Between(start, end), seconds, player.Running());
         PrintThreads(threads0, threads1, seconds);
+    }
+}
+
+// CPU per second of the server and the player over `seconds`, once both
+// are past their start.
+std::pair<double, double> ServerAndPlayer(pid_t server, pid_t player, double seconds) {
+    std::this_thread::sleep_for(2s);
+    const double server0 = CpuOf(server), player0 = CpuOf(player);
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    return {(CpuOf(server) - server0) * 1000 / seconds, (CpuOf(player) - player0) * 1000 / seconds};
+}
+
+void ServerCost(test::Desktop& desk, test::PulseServer& server, double seconds, int rounds) {
+    std::printf("the sound server's CPU (ms/s) over %.0f s: the disk's stream alone, then the reference player's\n",
+                seconds);
+    for (int round = 0; round < rounds; ++round) {
+        for (const Tune& tune : kTunes) {
+            std::pair<double, double> disk{0, 0};
+            {
+                Disk app(desk, server);
+                if (!app.FindWindow()) {
+                    std::printf("  %s: the disk's window never showed\n", tune.file);
+                    continue;
+                }
+                app.Click(tune.button);
+                disk = ServerAndPlayer(server.Pid(), app.Pid(), seconds);
+            }
+            std::vector<std::string> argv = tune.player;
+            argv.push_back(std::string(YB_TUNES) + "/" + tune.file);
+            test::Child player(argv, server.ClientEnv(), server.Folder() + "/player.log");
+            const auto ref = ServerAndPlayer(server.Pid(), player.Pid(), seconds);
+            std::printf(
+                "  %-12s server %5.2f on the disk, %5.2f on %-10s ratio %.2f (goal <= 1.25); disk %5.1f, "
+                "player %5.1f\n",
+                tune.file, disk.first, ref.first, tune.player[0].c_str(), ref.first > 0 ? disk.first / ref.first : 0.0,
+                disk.second, ref.second);
+        }
     }
 }
 
@@ -437,12 +480,15 @@ int main(int argc, char** argv) {
         for (int round = 0; round < rounds; ++round) {
             yb::bench::Cpu(desk, server, amount > 0 ? amount : 20, picom ? picom->Pid() : -1);
         }
+    } else if (mode == "server") {
+        const int rounds = std::max(1, yb::bench::IntOption(argc, argv, "--rounds=", 3));
+        yb::bench::ServerCost(desk, server, amount > 0 ? amount : 10, rounds);
     } else if (mode == "latency") {
         yb::bench::Latency(desk, server, amount > 0 ? int(amount) : 5);
     } else if (mode == "soak") {
         yb::bench::Soak(desk, server, amount > 0 ? amount : 600);
     } else {
-        std::fprintf(stderr, "usage: pulse_bench [cpu|latency|soak] [seconds or runs]\n");
+        std::fprintf(stderr, "usage: pulse_bench [cpu|server|latency|soak] [seconds or runs]\n");
         return 2;
     }
     return 0;

@@ -39,6 +39,7 @@ public:
     std::map<std::string, std::string> ToolEnv() const;
     std::string Folder() const { return folder_; }
     std::string Log() const;
+    pid_t Pid() const { return server_ ? server_->Pid() : -1; }
 
     // Kills the server at once (SIGKILL), as a crash would; Start brings a
     // fresh one up on the same socket. Started with `openToClients` false,
