@@ -1,5 +1,6 @@
-// The whole disk on a PulseAudio server of its own: a null sink paced in real
-// time like a sound card, SDL left to pick its driver as for every user.
+// The whole disk on a sound server of its own, PulseAudio or (--pipewire, any
+// mode) PipeWire: a null sink paced in real time like a sound card, SDL left
+// to pick its driver as for every user.
 //
 //   pulse_bench cpu [seconds] [--rounds=N] [--picom]
 //                                  the disk (animations running) playing each
@@ -10,7 +11,7 @@
 //                                  the disk's user-interface thread, the X
 //                                  server's CPU and, with --picom, the
 //                                  compositor's
-//   pulse_bench server [seconds] [--rounds=N]
+//   pulse_bench server [seconds] [--rounds=N] [--pipewire]
 //                                  the sound server's CPU while it plays the
 //                                  disk's stream alone, then the reference
 //                                  player's of the same file alone, in
@@ -228,18 +229,27 @@ void Cpu(test::Desktop& desk, test::PulseServer& server, double seconds, pid_t c
     }
 }
 
+// CPU seconds so far of the sound server's processes.
+double ServerCpu(const test::PulseServer& server) {
+    double cpu = 0;
+    for (const pid_t pid : server.Pids()) {
+        cpu += CpuOf(pid);
+    }
+    return cpu;
+}
+
 // CPU per second of the server and the player over `seconds`, once both
 // are past their start.
-std::pair<double, double> ServerAndPlayer(pid_t server, pid_t player, double seconds) {
+std::pair<double, double> ServerAndPlayer(const test::PulseServer& server, pid_t player, double seconds) {
     std::this_thread::sleep_for(2s);
-    const double server0 = CpuOf(server), player0 = CpuOf(player);
+    const double server0 = ServerCpu(server), player0 = CpuOf(player);
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    return {(CpuOf(server) - server0) * 1000 / seconds, (CpuOf(player) - player0) * 1000 / seconds};
+    return {(ServerCpu(server) - server0) * 1000 / seconds, (CpuOf(player) - player0) * 1000 / seconds};
 }
 
 void ServerCost(test::Desktop& desk, test::PulseServer& server, double seconds, int rounds) {
-    std::printf("the sound server's CPU (ms/s) over %.0f s: the disk's stream alone, then the reference player's\n",
-                seconds);
+    std::printf("%s's CPU (ms/s) over %.0f s: the disk's stream alone, then the reference player's\n",
+                server.Which() == test::PulseServer::Kind::PipeWire ? "PipeWire" : "PulseAudio", seconds);
     for (int round = 0; round < rounds; ++round) {
         for (const Tune& tune : kTunes) {
             std::pair<double, double> disk{0, 0};
@@ -250,12 +260,12 @@ void ServerCost(test::Desktop& desk, test::PulseServer& server, double seconds, 
                     continue;
                 }
                 app.Click(tune.button);
-                disk = ServerAndPlayer(server.Pid(), app.Pid(), seconds);
+                disk = ServerAndPlayer(server, app.Pid(), seconds);
             }
             std::vector<std::string> argv = tune.player;
             argv.push_back(std::string(YB_TUNES) + "/" + tune.file);
             test::Child player(argv, server.ClientEnv(), server.Folder() + "/player.log");
-            const auto ref = ServerAndPlayer(server.Pid(), player.Pid(), seconds);
+            const auto ref = ServerAndPlayer(server, player.Pid(), seconds);
             std::printf(
                 "  %-12s server %5.2f on the disk, %5.2f on %-10s ratio %.2f (goal <= 1.25); disk %5.1f, "
                 "player %5.1f\n",
@@ -466,7 +476,9 @@ int main(int argc, char** argv) {
     const double amount = argc > 2 ? std::atof(argv[2]) : 0;
     unsetenv("SDL_AUDIODRIVER");  // SDL's own choice, as for every user
     yb::test::Desktop desk;
-    yb::test::PulseServer server(mode == "soak");
+    yb::test::PulseServer server(mode == "soak", yb::bench::FlagOption(argc, argv, "--pipewire")
+                                                     ? yb::test::PulseServer::Kind::PipeWire
+                                                     : yb::test::PulseServer::Kind::PulseAudio);
     if (!desk.Ok() || !server.Ok()) {
         std::fprintf(stderr, "pulse_bench: could not start Xvfb, openbox or pulseaudio\n");
         return 1;

@@ -1,6 +1,6 @@
-// The audio layer on a PulseAudio server of the test's own, with SDL left to
-// its own choice of driver as for every user: the recording of the server's
-// sink monitor is what a listener hears.
+// The audio layer on a sound server of the test's own, PulseAudio and
+// PipeWire in turn, with SDL left to its own choice of driver as for every
+// user: the recording of the server's sink monitor is what a listener hears.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,11 +40,16 @@ Frames Opening(const Tune& tune, std::size_t frames) {
     return out;
 }
 
-class SoundServerTest : public ::testing::Test {
+class SoundServerTest : public ::testing::TestWithParam<PulseServer::Kind> {
 protected:
-    // The whole process becomes a client of the server for the suite.
-    static void SetUpTestSuite() {
-        server_ = new PulseServer();
+    // The whole process becomes a client of the server, one of each kind,
+    // started by the first test that plays on it.
+    static void Serve(PulseServer::Kind kind) {
+        if (server_ != nullptr && server_->Which() == kind) {
+            return;
+        }
+        TearDownTestSuite();
+        server_ = new PulseServer(kind);
         for (const auto& [name, value] : server_->ClientEnv()) {
             const char* old = std::getenv(name.c_str());
             saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
@@ -56,22 +61,34 @@ protected:
         unsetenv("SDL_AUDIODRIVER");
     }
     static void TearDownTestSuite() {
-        for (const auto& [name, value] : saved_) {
-            value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+        for (auto at = saved_.rbegin(); at != saved_.rend(); ++at) {
+            at->second ? setenv(at->first.c_str(), at->second->c_str(), 1) : unsetenv(at->first.c_str());
         }
         saved_.clear();
         delete server_;
+        server_ = nullptr;
     }
     void SetUp() override {
-        ASSERT_TRUE(server_->Ok()) << "could not start pulseaudio";
+        Serve(GetParam());
+        ASSERT_TRUE(server_->Ok()) << "could not start the sound server";
+        output_ = std::make_shared<SoundOutput>();
+        layer_ = std::make_unique<DeviceAudioLayer>(output_);
+        player_ = std::make_unique<ModStreamPlayer>(*layer_);
         Record();
+    }
+    void TearDown() override {
+        player_.reset();
+        layer_.reset();
+        output_.reset();
     }
     void Record() {
         recorder_ = std::make_unique<MonitorRecorder>(*server_);
         ASSERT_TRUE(recorder_->WaitRecording());
     }
 
-    void Play(const Tune& tune) { tune.module ? player_.PlayModule(tune.resource) : player_.PlayStream(tune.resource); }
+    void Play(const Tune& tune) {
+        tune.module ? player_->PlayModule(tune.resource) : player_->PlayStream(tune.resource);
+    }
 
     // Waits until the recording, from frame `from` on, holds `expected`
     // sample for sample from its first sound: the tune from its first
@@ -131,43 +148,50 @@ protected:
     static PulseServer* server_;
     static std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
     std::unique_ptr<MonitorRecorder> recorder_;
-    std::shared_ptr<SoundOutput> output_ = std::make_shared<SoundOutput>();
-    DeviceAudioLayer layer_{output_};
-    ModStreamPlayer player_{layer_};
+    // Made once the server is there, so that the output finds it at once.
+    std::shared_ptr<SoundOutput> output_;
+    std::unique_ptr<DeviceAudioLayer> layer_;
+    std::unique_ptr<ModStreamPlayer> player_;
 };
 PulseServer* SoundServerTest::server_ = nullptr;
 std::vector<std::pair<std::string, std::optional<std::string>>> SoundServerTest::saved_;
 
-TEST_F(SoundServerTest, EverySwitchIsHeardFromTheNewTunesFirstFrameAlone) {
+TEST_P(SoundServerTest, EverySwitchIsHeardFromTheNewTunesFirstFrameAlone) {
     const Tune tunes[] = {{"IDR_WISHYOU", false}, {"IDR_FELIZ", true}};
     const Frames openings[] = {Opening(tunes[0], 22050), Opening(tunes[1], 22050)};
     for (int pass = 0; pass < 6; ++pass) {
         const int n = pass % 2;
         SCOPED_TRACE(tunes[n].resource);
         EXPECT_TRUE(PlayHeard(tunes[n], openings[n], [this] {
-            player_.StopStream();
-            player_.StopModule();
+            player_->StopStream();
+            player_->StopModule();
         }));
     }
-    player_.StopStream();
-    player_.StopModule();
+    player_->StopStream();
+    player_->StopModule();
 }
 
-TEST_F(SoundServerTest, ServerGoneAndBackTheNextStartPlays) {
+TEST_P(SoundServerTest, ServerGoneAndBackTheNextStartPlays) {
     const Tune stream{"IDR_WISHYOU", false};
     const Frames opening = Opening(stream, 22050);
-    ASSERT_TRUE(PlayHeard(stream, opening, [this] { player_.StopStream(); }));
+    ASSERT_TRUE(PlayHeard(stream, opening, [this] { player_->StopStream(); }));
     recorder_.reset();
     server_->Kill();
     // Stopping and starting with no server returns, silent.
-    player_.StopStream();
+    player_->StopStream();
     Play(stream);
-    player_.StopStream();
+    player_->StopStream();
     ASSERT_TRUE(server_->Start());
     Record();
-    EXPECT_TRUE(PlayHeard(stream, opening, [this] { player_.StopStream(); }));
-    player_.StopStream();
+    EXPECT_TRUE(PlayHeard(stream, opening, [this] { player_->StopStream(); }));
+    player_->StopStream();
 }
+
+INSTANTIATE_TEST_SUITE_P(OnEachServer, SoundServerTest,
+                         ::testing::Values(PulseServer::Kind::PulseAudio, PulseServer::Kind::PipeWire),
+                         [](const ::testing::TestParamInfo<PulseServer::Kind>& kind) {
+                             return kind.param == PulseServer::Kind::PipeWire ? "PipeWire" : "PulseAudio";
+                         });
 
 }  // namespace
 }  // namespace yb::test

@@ -14,7 +14,47 @@ namespace yb::test {
 
 using namespace std::chrono_literals;
 
-PulseServer::PulseServer(bool debugLog) : debugLog_(debugLog) {
+namespace {
+
+// PipeWire's null sink, the graph at 44,100 Hz (a desktop's runs at 48,000
+// Hz mostly) so that what is recorded is what was played, sample for sample.
+constexpr const char* kNullSink = R"(context.properties = {
+    default.clock.rate = 44100
+    default.clock.allowed-rates = [ 44100 ]
+}
+context.objects = [
+    { factory = adapter
+        args = {
+            factory.name = support.null-audio-sink
+            node.name = yb_sink
+            node.description = "Null sink"
+            media.class = Audio/Sink
+            audio.position = [ FL FR ]
+            audio.rate = 44100
+            object.linger = true
+            monitor.channel-volumes = true
+        }
+    }
+]
+)";
+
+// pipewire-pulse's own configuration with the sockets it listens on in
+// place of its default one.
+std::string PipeWirePulseConfig(const std::vector<std::string>& sockets) {
+    const auto bytes = ReadFile("/usr/share/pipewire/pipewire-pulse.conf");
+    std::string conf(bytes.begin(), bytes.end());
+    std::string listen;
+    for (const auto& socket : sockets) {
+        listen += "\"unix:" + socket + "\" ";
+    }
+    const std::string stock = "\"unix:native\"";
+    const auto at = conf.find(stock);
+    return at == std::string::npos ? std::string() : conf.replace(at, stock.size(), listen);
+}
+
+}  // namespace
+
+PulseServer::PulseServer(bool debugLog, Kind kind) : kind_(kind), debugLog_(debugLog) {
     socket_ = folder_ + "/native";
     toolSocket_ = folder_ + "/tools";
     std::filesystem::create_directories(folder_ + "/runtime");
@@ -26,11 +66,32 @@ PulseServer::PulseServer(bool debugLog) : debugLog_(debugLog) {
                                           " }\n"
                                           "ctl.!default { type pulse " +
                                           server + " }\n");
-    ok_ = Start();
+    if (kind_ == Kind::PipeWire) {
+        std::filesystem::create_directories(folder_ + "/config/pipewire/pipewire.conf.d");
+        WriteFile(folder_ + "/config/pipewire/pipewire.conf.d/yb-sink.conf", kNullSink);
+        bus_ = std::make_unique<SessionBus>();
+    }
+    ok_ = (!bus_ || bus_->Ok()) && Start();
 }
 
 // The server goes before its folder does.
-PulseServer::~PulseServer() { server_.reset(); }
+PulseServer::~PulseServer() {
+    server_.reset();
+    while (!pipeWire_.empty()) {
+        pipeWire_.pop_back();
+    }
+}
+
+std::vector<pid_t> PulseServer::Pids() const {
+    std::vector<pid_t> pids;
+    if (server_) {
+        pids.push_back(server_->Pid());
+    }
+    for (const auto& child : pipeWire_) {
+        pids.push_back(child->Pid());
+    }
+    return pids;
+}
 
 std::map<std::string, std::string> PulseServer::ClientEnv() const {
     return {{"PULSE_SERVER", "unix:" + socket_},
@@ -48,6 +109,11 @@ void PulseServer::Kill() {
         server_->WaitExit(10s);
         server_.reset();
     }
+    for (const auto& child : pipeWire_) {
+        kill(child->Pid(), SIGKILL);
+        child->WaitExit(10s);
+    }
+    pipeWire_.clear();
     unlink(socket_.c_str());
     unlink(toolSocket_.c_str());
 }
@@ -58,7 +124,13 @@ std::map<std::string, std::string> PulseServer::ToolEnv() const {
     return env;
 }
 
-bool PulseServer::OpenToClients() const {
+bool PulseServer::OpenToClients() {
+    if (kind_ == Kind::PipeWire) {
+        // pipewire-pulse takes no new socket while it runs: a second one
+        // serves the clients, on the same graph.
+        server_ = PipeWirePulse({socket_}, "clients");
+        return WaitReady();
+    }
     return Run({"pactl", "load-module", "module-native-protocol-unix", "socket=" + socket_, "auth-anonymous=1"},
                ToolEnv())
                .exitCode == 0;
@@ -71,6 +143,9 @@ void PulseServer::Signal(int signal) const {
 }
 
 bool PulseServer::Start(bool openToClients) {
+    if (kind_ == Kind::PipeWire) {
+        return StartPipeWire(openToClients);
+    }
     const std::string listen = "load-module module-native-protocol-unix auth-anonymous=1 socket=";
     WriteFile(folder_ + "/server.pa",
               "load-module module-null-sink sink_name=yb_sink rate=44100 channels=2\n"
@@ -87,13 +162,52 @@ bool PulseServer::Start(bool openToClients) {
     return WaitReady();
 }
 
-// Polls until a client gets an answer from the server; several seconds on a
+std::map<std::string, std::string> PulseServer::PipeWireEnv() const {
+    auto env = ClientEnv();
+    env.erase("PULSE_SERVER");
+    const auto bus = bus_->ClientEnv();
+    env.insert(bus.begin(), bus.end());
+    env["PIPEWIRE_RUNTIME_DIR"] = folder_ + "/runtime";
+    env["XDG_CONFIG_HOME"] = folder_ + "/config";
+    env["XDG_STATE_HOME"] = folder_ + "/state";
+    return env;
+}
+
+std::unique_ptr<Child> PulseServer::PipeWirePulse(const std::vector<std::string>& sockets,
+                                                  const std::string& name) const {
+    const std::string conf = folder_ + "/pulse-" + name + ".conf";
+    WriteFile(conf, PipeWirePulseConfig(sockets));
+    return std::make_unique<Child>(std::vector<std::string>{"pipewire-pulse", "-c", conf}, PipeWireEnv(),
+                                   folder_ + "/pipewire-pulse-" + name + ".log", std::vector<std::string>{"DISPLAY"});
+}
+
+// The daemon, its session manager (which links streams to the sink), the
+// tools' pulse server, then the clients'.
+bool PulseServer::StartPipeWire(bool openToClients) {
+    const auto env = PipeWireEnv();
+    const std::vector<std::string> unset{"DISPLAY"};
+    pipeWire_.push_back(
+        std::make_unique<Child>(std::vector<std::string>{"pipewire"}, env, folder_ + "/pipewire.log", unset));
+    pipeWire_.push_back(
+        std::make_unique<Child>(std::vector<std::string>{"wireplumber"}, env, folder_ + "/wireplumber.log", unset));
+    pipeWire_.push_back(PipeWirePulse({toolSocket_}, "tools"));
+    if (openToClients) {
+        server_ = PipeWirePulse({socket_}, "clients");
+    }
+    return WaitReady();
+}
+
+// Polls until the test's tools, and the clients where they are let in, get
+// an answer from the server, and its sink is there; several seconds on a
 // busy machine.
 bool PulseServer::WaitReady() const {
+    const auto answers = [&](const std::map<std::string, std::string>& env, const std::string& needed) {
+        Child probe({"pactl", "list", "short", "sinks"}, env, folder_ + "/probe.log");
+        return probe.WaitExit(10s) == 0 && probe.Log().find(needed) != std::string::npos;
+    };
     const auto giveUp = std::chrono::steady_clock::now() + 20s;
-    while (std::chrono::steady_clock::now() < giveUp && server_->Running()) {
-        Child probe({"pactl", "info"}, ToolEnv(), folder_ + "/probe.log");
-        if (probe.WaitExit(10s) == 0) {
+    while (std::chrono::steady_clock::now() < giveUp && (!server_ || server_->Running())) {
+        if (answers(ToolEnv(), "yb_sink") && (!server_ || answers(ClientEnv(), "yb_sink"))) {
             return true;
         }
         std::this_thread::sleep_for(50ms);
