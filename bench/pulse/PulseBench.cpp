@@ -12,11 +12,13 @@
 //                                  server's CPU and, with --picom, the
 //                                  compositor's
 //   pulse_bench server [seconds] [--rounds=N] [--pipewire]
-//                                  the sound server's CPU while it plays the
-//                                  disk's stream alone, then the reference
-//                                  player's of the same file alone, in
-//                                  alternated rounds; the disk's and the
-//                                  player's own CPU beside it
+//                                  the whole machine's CPU (the program, its
+//                                  threads, the X server, the window manager,
+//                                  the sound server) while the disk plays
+//                                  each kind of tune alone, then the
+//                                  reference player of the same file alone,
+//                                  in alternated rounds; then xfloor_bench,
+//                                  the X side's floor
 //   pulse_bench latency [runs]     start-up and click to first sound at the
 //                                  sink's monitor
 //   pulse_bench soak [seconds]     the stream with the other core kept busy:
@@ -238,41 +240,70 @@ double ServerCpu(const test::PulseServer& server) {
     return cpu;
 }
 
-// CPU per second of the server and the player over `seconds`, once both
-// are past their start.
-std::pair<double, double> ServerAndPlayer(const test::PulseServer& server, pid_t player, double seconds) {
+// The whole machine's CPU while one program plays: the program, the X
+// server, the window manager and the sound server, in ms per second.
+struct Machine {
+    double player = 0, x = 0, wm = 0, sound = 0;
+    double Whole() const { return player + x + wm + sound; }
+};
+
+// Over `seconds`, once the player is past its start; the disk's threads
+// printed where `threads`.
+Machine MachineWhile(test::Desktop& desk, const test::PulseServer& server, pid_t player, double seconds, bool threads) {
     std::this_thread::sleep_for(2s);
-    const double server0 = ServerCpu(server), player0 = CpuOf(player);
+    const Machine a{CpuOf(player), CpuOf(desk.ServerPid()), CpuOf(desk.WindowManagerPid()), ServerCpu(server)};
+    const auto threads0 = Threads(player);
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    return {(ServerCpu(server) - server0) * 1000 / seconds, (CpuOf(player) - player0) * 1000 / seconds};
+    const Machine b{CpuOf(player), CpuOf(desk.ServerPid()), CpuOf(desk.WindowManagerPid()), ServerCpu(server)};
+    if (threads) {
+        PrintThreads(threads0, Threads(player), seconds);
+    }
+    const double per = 1000 / seconds;
+    return {(b.player - a.player) * per, (b.x - a.x) * per, (b.wm - a.wm) * per, (b.sound - a.sound) * per};
 }
 
+void PrintMachine(const char* who, const Machine& m) {
+    std::printf("    %-11s %6.1f  X %5.1f  wm %5.1f  sound server %5.1f  whole %6.1f ms/s\n", who, m.player, m.x, m.wm,
+                m.sound, m.Whole());
+}
+
+// The disk playing each tune alone, then the reference player of the same
+// file alone, in alternated rounds: the whole machine's cost of each, and
+// the sound server's on the disk's stream over its cost on the player's.
+// The X side's floor is xfloor_bench's, run after the rounds.
 void ServerCost(test::Desktop& desk, test::PulseServer& server, double seconds, int rounds) {
-    std::printf("%s's CPU (ms/s) over %.0f s: the disk's stream alone, then the reference player's\n",
+    std::printf("the whole machine on %s, %.0f s a window (ms of CPU per second)\n",
                 server.Which() == test::PulseServer::Kind::PipeWire ? "PipeWire" : "PulseAudio", seconds);
     for (int round = 0; round < rounds; ++round) {
         for (const Tune& tune : kTunes) {
-            std::pair<double, double> disk{0, 0};
+            std::printf("  %s, round %d\n", tune.file, round + 1);
+            Machine disk;
             {
                 Disk app(desk, server);
                 if (!app.FindWindow()) {
-                    std::printf("  %s: the disk's window never showed\n", tune.file);
+                    std::printf("    the disk's window never showed\n");
                     continue;
                 }
                 app.Click(tune.button);
-                disk = ServerAndPlayer(server, app.Pid(), seconds);
+                disk = MachineWhile(desk, server, app.Pid(), seconds, true);
             }
             std::vector<std::string> argv = tune.player;
             argv.push_back(std::string(YB_TUNES) + "/" + tune.file);
             test::Child player(argv, server.ClientEnv(), server.Folder() + "/player.log");
-            const auto ref = ServerAndPlayer(server, player.Pid(), seconds);
-            std::printf(
-                "  %-12s server %5.2f on the disk, %5.2f on %-10s ratio %.2f (goal <= 1.25); disk %5.1f, "
-                "player %5.1f\n",
-                tune.file, disk.first, ref.first, tune.player[0].c_str(), ref.first > 0 ? disk.first / ref.first : 0.0,
-                disk.second, ref.second);
+            const Machine ref = MachineWhile(desk, server, player.Pid(), seconds, false);
+            PrintMachine("disk", disk);
+            PrintMachine(tune.player[0].c_str(), ref);
+            std::printf("    sound server on the disk / on %s %.2f (goal <= 1.25); disk / %s %.2f\n",
+                        tune.player[0].c_str(), ref.sound > 0 ? disk.sound / ref.sound : 0.0, tune.player[0].c_str(),
+                        ref.player > 0 ? disk.player / ref.player : 0.0);
         }
     }
+    std::fflush(stdout);
+    std::printf("the X side's floor, a plain client's requests like the disk's:\n");
+    std::fflush(stdout);
+    std::fputs(test::Run({YB_XFLOOR_EXE, "--seconds=" + std::to_string(int(seconds))}, {}, test::Capture::Output)
+                   .output.c_str(),
+               stdout);
 }
 
 // Follows the monitor recording as it grows and tells when a frame reached

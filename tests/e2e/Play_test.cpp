@@ -1,6 +1,6 @@
 // The disk as a listener uses it: on a real desktop, with the sound going
-// to SDL's disk audio driver or to a PulseAudio server, every button plays
-// its own tune.
+// to SDL's disk audio driver or to a sound server (PulseAudio, PipeWire),
+// every button plays its own tune.
 #include <gtest/gtest.h>
 
 #include <sidplay/sid2types.h>
@@ -43,9 +43,9 @@ protected:
 
 TEST_F(PlayingToFile, EachButtonPlaysItsTuneShowsItPressedAndNamesIt) { PlayEachButton(); }
 
-TEST_F(PlayingThroughSoundServer, EachButtonPlaysItsTuneShowsItPressedAndNamesIt) { PlayEachButton(); }
+TEST_P(PlayingThroughSoundServer, EachButtonPlaysItsTuneShowsItPressedAndNamesIt) { PlayEachButton(); }
 
-TEST_F(PlayingThroughSoundServer, ServerKilledAndRestartedTheWindowAnswersAndTheNextTunePlays) {
+TEST_P(PlayingThroughSoundServer, ServerKilledAndRestartedTheWindowAnswersAndTheNextTunePlays) {
     ASSERT_TRUE(shownWithSound_);
     for (const int n : {5, 2}) {  // the audio layer's output and the SID player's
         SCOPED_TRACE(n);
@@ -149,7 +149,7 @@ int Clicks(const std::vector<int16_t>& stereo, size_t from) {
 // A sound server in trouble: stalled (SIGSTOP), or gone and back. The window
 // answers every click at once, closing ends the disk as usual, and the tune
 // comes back by itself once the server does.
-class SoundServerInTrouble : public Playing {
+class SoundServerInTrouble : public Playing, public testing::WithParamInterface<test::PulseServer::Kind> {
 protected:
     using Clock = std::chrono::steady_clock;
 
@@ -158,8 +158,8 @@ protected:
         unsetenv("SDL_AUDIODRIVER");
         up_.LoadFromMemory(FindResource("TYULEBOX_SONGUP"));
         down_.LoadFromMemory(FindResource("TYULEBOX_SONGDOWN"));
-        server_ = std::make_unique<test::PulseServer>();
-        ASSERT_TRUE(server_->Ok()) << "could not start pulseaudio";
+        server_ = std::make_unique<test::PulseServer>(GetParam());
+        ASSERT_TRUE(server_->Ok()) << "could not start the sound server";
         Record();
     }
     void TearDown() override {
@@ -232,7 +232,7 @@ protected:
     TBitmap down_;
 };
 
-TEST_F(SoundServerInTrouble, StalledWhileASidTunePlaysTheWindowAnswersAndCloses) {
+TEST_P(SoundServerInTrouble, StalledWhileASidTunePlaysTheWindowAnswersAndCloses) {
     Launch(server_->ClientEnv());
     ASSERT_TRUE(ClickPlays(1, 0.5));
     server_->Signal(SIGSTOP);
@@ -241,7 +241,7 @@ TEST_F(SoundServerInTrouble, StalledWhileASidTunePlaysTheWindowAnswersAndCloses)
     Close();
 }
 
-TEST_F(SoundServerInTrouble, StalledBeforeStartUpTheWindowAnswersAndCloses) {
+TEST_P(SoundServerInTrouble, StalledBeforeStartUpTheWindowAnswersAndCloses) {
     server_->Signal(SIGSTOP);
     Launch(server_->ClientEnv());
     ClicksAnswered({5, 1, 6, 2, 5});
@@ -277,7 +277,7 @@ private:
     int port_ = 0;
 };
 
-TEST_F(SoundServerInTrouble, ServerThatNeverAnswersTheWindowShowsAtOnceAndAnswers) {
+TEST_P(SoundServerInTrouble, ServerThatNeverAnswersTheWindowShowsAtOnceAndAnswers) {
     SilentPort port;
     ASSERT_NE(port.Port(), 0);
     const auto started = Clock::now();
@@ -297,7 +297,7 @@ TEST_F(SoundServerInTrouble, ServerThatNeverAnswersTheWindowShowsAtOnceAndAnswer
 // stall the server itself plays out what it held and then silence while it
 // catches up; whether what follows fades in depends on when the disk hears
 // of it, so the clicks are counted, not held against the disk.
-TEST_F(SoundServerInTrouble, StalledAndGoingOnTheTuneIsHeardAgain) {
+TEST_P(SoundServerInTrouble, StalledAndGoingOnTheTuneIsHeardAgain) {
     Launch(server_->ClientEnv());
     for (const int n : {2, 5}) {
         SCOPED_TRACE(n);
@@ -316,7 +316,7 @@ TEST_F(SoundServerInTrouble, StalledAndGoingOnTheTuneIsHeardAgain) {
 
 // Killed and started again, the server gives the disk a new stream, on
 // which the tune comes back faded in from silence: no click.
-TEST_F(SoundServerInTrouble, KilledAndStartedAgainTheTuneIsHeardAgainWithoutAClick) {
+TEST_P(SoundServerInTrouble, KilledAndStartedAgainTheTuneIsHeardAgainWithoutAClick) {
     Launch(server_->ClientEnv());
     for (const int n : {2, 5}) {
         SCOPED_TRACE(n);
@@ -336,6 +336,9 @@ TEST_F(SoundServerInTrouble, KilledAndStartedAgainTheTuneIsHeardAgainWithoutACli
     }
     Close();
 }
+
+YB_ON_EACH_SOUND_SERVER(PlayingThroughSoundServer);
+YB_ON_EACH_SOUND_SERVER(SoundServerInTrouble);
 
 }  // namespace
 }  // namespace yb

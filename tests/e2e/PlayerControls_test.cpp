@@ -124,7 +124,7 @@ protected:
     std::unique_ptr<test::SessionBus> bus_;
 };
 
-TEST_F(PlayerControls, MetadataNamesThePlayingTuneAndAClickInTheWindowIsSeen) {
+TEST_P(PlayerControls, MetadataNamesThePlayingTuneAndAClickInTheWindowIsSeen) {
     const int first = TrackNumber();
     ASSERT_GE(first, 1);
     ASSERT_LE(first, 5) << "the start-up pick is one of the first five";
@@ -153,7 +153,7 @@ TEST_F(PlayerControls, MetadataNamesThePlayingTuneAndAClickInTheWindowIsSeen) {
     Close();
 }
 
-TEST_F(PlayerControls, NextAndPreviousWalkTheButtonsRoundTheEnds) {
+TEST_P(PlayerControls, NextAndPreviousWalkTheButtonsRoundTheEnds) {
     ASSERT_TRUE(ClickPlays(6, 1.0));
     struct Step {
         const char* command;
@@ -171,7 +171,7 @@ TEST_F(PlayerControls, NextAndPreviousWalkTheButtonsRoundTheEnds) {
     Close();
 }
 
-TEST_F(PlayerControls, PauseSilencesTheTuneAndPlayGoesOnWithIt) {
+TEST_P(PlayerControls, PauseSilencesTheTuneAndPlayGoesOnWithIt) {
     for (const int n : {5, 2}) {  // the audio layer's stream and the SID player
         const SongEntry& song = *FindSong(n);
         SCOPED_TRACE(song.caption);
@@ -210,7 +210,7 @@ TEST_F(PlayerControls, PauseSilencesTheTuneAndPlayGoesOnWithIt) {
     Close();
 }
 
-TEST_F(PlayerControls, TheSoundServerShowsTheStreamsNameIconRoleAndTitleAndQuitCloses) {
+TEST_P(PlayerControls, TheSoundServerShowsTheStreamsNameIconRoleAndTitleAndQuitCloses) {
     for (const int n : {5, 2}) {
         const SongEntry& song = *FindSong(n);
         SCOPED_TRACE(song.caption);
@@ -228,6 +228,8 @@ TEST_F(PlayerControls, TheSoundServerShowsTheStreamsNameIconRoleAndTitleAndQuitC
                "/org/mpris/MediaPlayer2", "org.mpris.MediaPlayer2.Quit"});
     EXPECT_EQ(app_->WaitExit(10s), 0) << app_->Log();
 }
+
+YB_ON_EACH_SOUND_SERVER(PlayerControls);
 
 }  // namespace
 }  // namespace yb

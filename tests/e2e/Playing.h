@@ -292,16 +292,16 @@ protected:
     test::Screenshot firstShot_;
 };
 
-// A PulseAudio server of the test's own, with SDL left to choose its
-// driver as it does for every user: the recording of the server's sink
-// monitor is what a listener hears.
-class PlayingThroughSoundServer : public Playing {
+// A sound server of the test's own, PulseAudio or PipeWire (the test's
+// parameter), with SDL left to choose its driver as it does for every user:
+// the recording of the server's sink monitor is what a listener hears.
+class PlayingThroughSoundServer : public Playing, public testing::WithParamInterface<test::PulseServer::Kind> {
 protected:
     void SetUp() override {
         Playing::SetUp();
         unsetenv("SDL_AUDIODRIVER");
-        server_ = std::make_unique<test::PulseServer>();
-        ASSERT_TRUE(server_->Ok()) << "could not start pulseaudio";
+        server_ = std::make_unique<test::PulseServer>(GetParam());
+        ASSERT_TRUE(server_->Ok()) << "could not start the sound server";
         recorder_ = std::make_unique<test::MonitorRecorder>(*server_);
         ASSERT_TRUE(recorder_->WaitRecording());
         Launch(server_->ClientEnv());
@@ -316,5 +316,13 @@ protected:
     std::unique_ptr<test::PulseServer> server_;
     std::unique_ptr<test::MonitorRecorder> recorder_;
 };
+
+// The sound servers a suite of sound tests runs on, each named.
+#define YB_ON_EACH_SOUND_SERVER(Suite)                                                                                \
+    INSTANTIATE_TEST_SUITE_P(OnEachServer, Suite,                                                                     \
+                             testing::Values(test::PulseServer::Kind::PulseAudio, test::PulseServer::Kind::PipeWire), \
+                             [](const testing::TestParamInfo<test::PulseServer::Kind>& kind) {                        \
+                                 return kind.param == test::PulseServer::Kind::PipeWire ? "PipeWire" : "PulseAudio";  \
+                             })
 
 }  // namespace yb

@@ -129,7 +129,7 @@ bool PulseServer::OpenToClients() {
         // pipewire-pulse takes no new socket while it runs: a second one
         // serves the clients, on the same graph.
         server_ = PipeWirePulse({socket_}, "clients");
-        return WaitReady();
+        return WaitReady(true);
     }
     return Run({"pactl", "load-module", "module-native-protocol-unix", "socket=" + socket_, "auth-anonymous=1"},
                ToolEnv())
@@ -159,7 +159,7 @@ bool PulseServer::Start(bool openToClients) {
                                  "--disallow-exit", "--log-target=stderr",
                                  debugLog_ ? "--log-level=debug" : "--log-level=warning", "-F", folder_ + "/server.pa"},
         env, folder_ + "/server.log");
-    return WaitReady();
+    return WaitReady(openToClients);
 }
 
 std::map<std::string, std::string> PulseServer::PipeWireEnv() const {
@@ -194,20 +194,31 @@ bool PulseServer::StartPipeWire(bool openToClients) {
     if (openToClients) {
         server_ = PipeWirePulse({socket_}, "clients");
     }
-    return WaitReady();
+    return WaitReady(openToClients);
+}
+
+// PipeWire's session manager, which links each stream to the sink, is at
+// work once it has made the sink the default: a stream that came before it
+// might stay unlinked. PulseAudio links streams itself.
+bool PulseServer::Managed() const {
+    if (kind_ == Kind::PulseAudio) {
+        return true;
+    }
+    Child probe({"pw-metadata", "-n", "default", "0", "default.audio.sink"}, PipeWireEnv(), folder_ + "/probe.log");
+    return probe.WaitExit(10s) == 0 && probe.Log().find("\"yb_sink\"") != std::string::npos;
 }
 
 // Polls until the test's tools, and the clients where they are let in, get
 // an answer from the server, and its sink is there; several seconds on a
 // busy machine.
-bool PulseServer::WaitReady() const {
+bool PulseServer::WaitReady(bool clients) const {
     const auto answers = [&](const std::map<std::string, std::string>& env, const std::string& needed) {
         Child probe({"pactl", "list", "short", "sinks"}, env, folder_ + "/probe.log");
         return probe.WaitExit(10s) == 0 && probe.Log().find(needed) != std::string::npos;
     };
     const auto giveUp = std::chrono::steady_clock::now() + 20s;
     while (std::chrono::steady_clock::now() < giveUp && (!server_ || server_->Running())) {
-        if (answers(ToolEnv(), "yb_sink") && (!server_ || answers(ClientEnv(), "yb_sink"))) {
+        if (answers(ToolEnv(), "yb_sink") && (!clients || answers(ClientEnv(), "yb_sink")) && Managed()) {
             return true;
         }
         std::this_thread::sleep_for(50ms);

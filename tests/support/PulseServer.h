@@ -72,7 +72,9 @@ private:
     // PipeWire processes.
     std::unique_ptr<Child> PipeWirePulse(const std::vector<std::string>& sockets, const std::string& name) const;
     std::map<std::string, std::string> PipeWireEnv() const;
-    bool WaitReady() const;
+    // With `clients`, the clients' socket answers too.
+    bool WaitReady(bool clients) const;
+    bool Managed() const;
 
     Kind kind_;
     TempDir dir_{"yb-pulse"};
