@@ -6,13 +6,14 @@
 // stream's thread wake a few times a second and ride out a busy machine.
 // Nothing asks the server for timing as it plays.
 //
-// At a switch of tunes the queue is written over with the new sound, so the
-// switch is heard at once however long the queue. PulseAudio's sink has
-// already mixed some of the queue ahead (as long as its latency, here some
-// 150 ms): the stream asks once what it holds, then writes the new sound
-// that far back from where the server reads, and the server rewinds its sink
-// to play it (less a margin for the time the answer takes, so that no frame
-// of the new sound lands before the rewound point). PipeWire's graph cannot
+// At a switch of tunes the queue is replaced by the new sound from where the
+// server reads, so the switch is heard at once however long the queue; the
+// server plays as soon as a request's worth is there (prebuf). On
+// PulseAudio, the sink has already mixed some of the queue ahead (as long as
+// its latency, here some 150 ms): the stream asks once how much, then writes
+// the new sound that far back from where the server reads, and the server
+// rewinds its sink to play it (less a margin for the time the answer takes,
+// so that no frame of the new sound lands before the rewound point). PipeWire's graph cannot
 // rewind: there the new sound goes where the server reads, behind what the
 // graph took (one quantum), and the stream asks for a quantum short enough
 // for a switch.
@@ -45,13 +46,11 @@ constexpr Buffer kPulseBuffer{500, 100};  // the sink mixes 150 ms ahead
 constexpr Buffer kPipeWireBuffer{270, 100};
 constexpr std::size_t kFrameBytes = SoundOutput::kChannels * sizeof(int16_t);
 // At a switch the new sound goes in at once as far as the source has it
-// ready (a player decodes some 370 ms as it starts): kSwitchFrames past
-// where the server reads and, where the sink rewinds, kMaxBackFrames at most
-// before it. The server then asks for the rest of its queue.
-constexpr std::size_t kSwitchFrames = SoundOutput::kRate / 5;        // 200 ms
+// ready (a player decodes some 370 ms as it starts): kWrittenFrames, of
+// which, where the sink rewinds, kMaxBackFrames at most before where the
+// server reads. The server then asks for the rest of its queue.
+constexpr std::size_t kWrittenFrames = SoundOutput::kRate * 7 / 20;  // 350 ms
 constexpr std::size_t kMaxBackFrames = SoundOutput::kRate * 3 / 20;  // 150 ms
-constexpr std::size_t kMaxWrittenFrames = kSwitchFrames + kMaxBackFrames;
-constexpr std::size_t kPieceFrames = 8192;  // 32 KiB, well inside a block of libpulse's pool
 // Of what the sink had mixed ahead when the server last told, the part not
 // rewound at a switch: the time from its answer to the new sound's arrival.
 constexpr pa_usec_t kRewindMarginUs = 15 * PA_USEC_PER_MSEC;
@@ -144,7 +143,7 @@ private:
     bool knowServer_ = false;        // the server has said which it is
     bool replacing_ = false;         // a switch waits on the server's timing; under the loop's lock
     Buffer buffer_ = kPulseBuffer;
-    std::vector<int16_t> replacement_ = std::vector<int16_t>(kMaxWrittenFrames * SoundOutput::kChannels);
+    std::vector<int16_t> replacement_ = std::vector<int16_t>(kWrittenFrames * SoundOutput::kChannels);
     std::atomic<uint64_t> stalls_{0};  // counted on the loop's thread
 };
 
@@ -297,12 +296,10 @@ void PulseDevice::Restart(SoundSource& source, const std::function<void()>& begi
     pa_threaded_mainloop_unlock(loop_);
 }
 
-// The new sound is written over whatever the server held, from where its
-// sink will play next: nothing of the old sound is heard after it, and
-// nothing of the new lands behind the reading. A flush instead would leave
-// the stream empty until the new sound came. A switch while one waits on
-// the server's answer is served by that answer, filled from the source
-// attached then.
+// The new sound replaces whatever the server held, from where its sink will
+// play next: nothing of the old sound is heard after it, and nothing of the
+// new lands behind the reading. A switch while one waits on the server's
+// answer is served by that answer, filled from the source attached then.
 void PulseDevice::Replace() {
     if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream_)) || replacing_) {
         return;
@@ -332,27 +329,21 @@ void PulseDevice::Timed(pa_stream* stream, int success, void* self) {
     device->WriteQueue(back);
 }
 
-// Drops all the server held, then writes kSwitchFrames of the source's
-// sound past where the server reads, and `back` bytes before it. Each
-// write goes in pieces of kPieceFrames: libpulse splits a larger one into
-// blocks of its memory pool, and seeks each of them from the same place.
+// Writes kWrittenFrames of the source's sound from `back` bytes before
+// where the server reads. PulseAudio may hold more ahead than that is long,
+// so all it held is dropped first; PipeWire's pulse server holds less (its
+// queue is shorter), and, flushed, was seen to break the new sound off a
+// quantum or more into it, so there the write alone covers all it held.
 void PulseDevice::WriteQueue(std::size_t back) {
     lastGiven_ = pa_rtclock_now();
-    const std::size_t frames = kSwitchFrames + std::min(back / kFrameBytes, kMaxBackFrames);
-    Fill(replacement_.data(), frames);
-    pa_operation* flush = pa_stream_flush(stream_, nullptr, nullptr);
+    Fill(replacement_.data(), kWrittenFrames);
+    pa_operation* flush = pipeWire_ ? nullptr : pa_stream_flush(stream_, nullptr, nullptr);
     if (flush != nullptr) {
         pa_operation_unref(flush);
     }
-    int64_t offset = -static_cast<int64_t>((frames - kSwitchFrames) * kFrameBytes);
-    pa_seek_mode_t seek = PA_SEEK_RELATIVE_ON_READ;
-    for (std::size_t at = 0; at < frames; at += kPieceFrames) {
-        const std::size_t count = std::min(kPieceFrames, frames - at);
-        pa_stream_write(stream_, replacement_.data() + at * SoundOutput::kChannels, count * kFrameBytes, nullptr,
-                        offset, seek);
-        offset = 0;
-        seek = PA_SEEK_RELATIVE;
-    }
+    const std::size_t backFrames = std::min(back / kFrameBytes, kMaxBackFrames);
+    pa_stream_write(stream_, replacement_.data(), kWrittenFrames * kFrameBytes, nullptr,
+                    -static_cast<int64_t>(backFrames * kFrameBytes), PA_SEEK_RELATIVE_ON_READ);
 }
 
 void PulseDevice::Fill(int16_t* frames, std::size_t count) {

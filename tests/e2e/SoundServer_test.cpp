@@ -42,30 +42,36 @@ Frames Opening(const Tune& tune, std::size_t frames) {
 
 class SoundServerTest : public ::testing::TestWithParam<PulseServer::Kind> {
 protected:
-    // The whole process becomes a client of the server, one of each kind,
-    // started by the first test that plays on it.
+    // The whole process becomes a client of the server of the test's kind;
+    // one of each kind is started by the first test that plays on it and
+    // kept for the suite.
     static void Serve(PulseServer::Kind kind) {
-        if (server_ != nullptr && server_->Which() == kind) {
-            return;
+        if (saved_.empty()) {
+            for (const char* name : {"PULSE_SERVER", "PULSE_CLIENTCONFIG", "PULSE_RUNTIME_PATH", "XDG_RUNTIME_DIR",
+                                     "HOME", "SDL_AUDIODRIVER"}) {
+                const char* old = std::getenv(name);
+                saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+            }
         }
-        TearDownTestSuite();
-        server_ = new PulseServer(kind);
+        auto& server = servers_[kind == PulseServer::Kind::PipeWire ? 1 : 0];
+        if (server == nullptr) {
+            server = new PulseServer(kind);
+        }
+        server_ = server;
         for (const auto& [name, value] : server_->ClientEnv()) {
-            const char* old = std::getenv(name.c_str());
-            saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
             setenv(name.c_str(), value.c_str(), 1);
         }
-        saved_.emplace_back("SDL_AUDIODRIVER", std::getenv("SDL_AUDIODRIVER") != nullptr
-                                                   ? std::optional<std::string>(std::getenv("SDL_AUDIODRIVER"))
-                                                   : std::nullopt);
         unsetenv("SDL_AUDIODRIVER");
     }
     static void TearDownTestSuite() {
-        for (auto at = saved_.rbegin(); at != saved_.rend(); ++at) {
-            at->second ? setenv(at->first.c_str(), at->second->c_str(), 1) : unsetenv(at->first.c_str());
+        for (const auto& [name, value] : saved_) {
+            value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
         }
         saved_.clear();
-        delete server_;
+        for (auto*& server : servers_) {
+            delete server;
+            server = nullptr;
+        }
         server_ = nullptr;
     }
     void SetUp() override {
@@ -145,6 +151,7 @@ protected:
         return heard << " (the sound output stalled in each of " << kStalledTries << " tries)";
     }
 
+    static inline PulseServer* servers_[2] = {nullptr, nullptr};  // PulseAudio, PipeWire
     static PulseServer* server_;
     static std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
     std::unique_ptr<MonitorRecorder> recorder_;

@@ -227,10 +227,15 @@ bool PulseServer::WaitReady(bool clients) const {
 }
 
 MonitorRecorder::MonitorRecorder(const PulseServer& server) : path_(server.Folder() + "/monitor.raw") {
-    // A short fragment, so that what was played reaches the file soon.
+    // A short fragment, so that what was played reaches the file soon. From
+    // PipeWire's pulse server, a recorder on 10 ms fragments lost sound now
+    // and then on a busy machine (a break in the middle of a tune); 100 ms
+    // ones did not.
     recorder_ = std::make_unique<Child>(
-        std::vector<std::string>{"parec", "--raw", "--format=s16le", "--rate=44100", "--channels=2",
-                                 "--latency-msec=10", "--device=yb_sink.monitor", path_},
+        std::vector<std::string>{
+            "parec", "--raw", "--format=s16le", "--rate=44100", "--channels=2",
+            server.Which() == PulseServer::Kind::PipeWire ? "--latency-msec=100" : "--latency-msec=10",
+            "--device=yb_sink.monitor", path_},
         server.ToolEnv(), server.Folder() + "/parec.log");
 }
 
