@@ -14,6 +14,7 @@
 
 #include "tests/support/Desktop.h"
 #include "tests/support/Files.h"
+#include "tests/support/LateWindowManager.h"
 #include "tests/support/PulseServer.h"
 
 namespace yb {
@@ -85,6 +86,24 @@ TEST(BesideItsWindowManager, TheWindowShowsAndSigtermEndsItEveryTime) {
         slowest = std::max(slowest, took);
     }
     std::printf("window unseen in %d of %d runs; slowest end after SIGTERM %.2f s\n", unseen, kRuns, Seconds(slowest));
+}
+
+// openbox names itself before its event loop runs, and a map request that
+// reaches it in between waits for the next event it gets: a login that
+// starts both at once may meet that moment. The window must still show,
+// and the disk must still end on SIGTERM.
+TEST(BesideItsWindowManager, AMapRequestLeftWaitingIsAskedAgain) {
+    test::Desktop desk(false);
+    ASSERT_TRUE(desk.Ok());
+    test::LateWindowManager manager(desk.Display());
+    ASSERT_TRUE(manager.Ok());
+    auto env = desk.Env();
+    env["SDL_AUDIODRIVER"] = "dummy";
+    test::Child app({YULEBOX_EXE}, env, testing::TempDir() + "yulebox-late-wm.log");
+    EXPECT_FALSE(desk.FindWindow(kTitle, 20s).empty()) << "map requests: " << manager.MapRequests();
+    kill(app.Pid(), SIGTERM);
+    Clock::duration took{};
+    EXPECT_EQ(TimedExit(app, 10s, took), 0) << app.Log();
 }
 
 enum class Moment { Starting, Showing, Playing, Switching };
