@@ -45,8 +45,8 @@ void Fft(std::vector<std::complex<double>>& x) {
 }  // namespace
 
 double IntegratedLoudness(const StereoFrames& frames) {
-    const std::unique_ptr<ebur128_state, void (*)(ebur128_state*)> state(
-        ebur128_init(2, kRate, EBUR128_MODE_I), [](ebur128_state* s) { ebur128_destroy(&s); });
+    const std::unique_ptr<ebur128_state, void (*)(ebur128_state*)> state(ebur128_init(2, kRate, EBUR128_MODE_I),
+                                                                         [](ebur128_state* s) { ebur128_destroy(&s); });
     double lufs = -HUGE_VAL;
     if (state && ebur128_add_frames_short(state.get(), frames.data(), frames.size() / 2) == EBUR128_SUCCESS) {
         ebur128_loudness_global(state.get(), &lufs);
