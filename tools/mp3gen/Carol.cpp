@@ -10,6 +10,7 @@
 //   tag (4 bars, A)          "and a happy New Year" once more, slowing
 //                            down to a held chord that rings out
 //
+// From verse 1 on a shaker plays every eighth, under bells that carry.
 // The lines are written in G; the sections in A transpose them.
 #include "tools/mp3gen/Carol.h"
 
@@ -58,20 +59,20 @@ std::vector<Section> carol() {
     constexpr int kA = 2;  // up a tone, from G to A
     return {
         intro(),
-        {kVerseChords, {{Voice::Celesta, kVerse, 1, 0.85, 0.0}}, "PRJ"},
-        {kChorusChords, {{Voice::Celesta, kChorus, 1, 0.85, 0.0}}, "PWJKS"},
-        {kVerseChords, {{Voice::Flute, kVerseTurns, 1, 0.85, 0.05}}, "PWCFK"},
-        {kChorusChords, {{Voice::Flute, kChorusTurns, 1, 0.85, 0.05}}, "PWCFKGT"},
+        {kVerseChords, {{Voice::Celesta, kVerse, 1, 0.85, 0.0}}, "PRJZ"},
+        {kChorusChords, {{Voice::Celesta, kChorus, 1, 0.85, 0.0}}, "PWJKSZ"},
+        {kVerseChords, {{Voice::Flute, kVerseTurns, 1, 0.85, 0.05}}, "PWCFKZ"},
+        {kChorusChords, {{Voice::Flute, kChorusTurns, 1, 0.85, 0.05}}, "PWCFKGTZ"},
         interlude(),
-        {kVerseChords, {{Voice::StringLead, kVerse, 1, 0.8, 0.0}}, "PWAJK", kA},
-        {kChorusChords, {{Voice::StringLead, kChorus, 1, 0.8, 0.0}}, "PWAFKG", kA},
+        {kVerseChords, {{Voice::StringLead, kVerse, 1, 0.8, 0.0}}, "PWAJKZ", kA},
+        {kChorusChords, {{Voice::StringLead, kChorus, 1, 0.8, 0.0}}, "PWAFKGZ", kA},
         {kVerseChords,
          {{Voice::Celesta, kVerse, 1, 0.9, 0.1}, {Voice::StringLead, kVerse, 0, 0.75, -0.05}},
-         "PWHFKT",
+         "PWHFKTZ",
          kA},
         {kChorusChords,
          {{Voice::Celesta, kChorus, 1, 0.9, 0.1}, {Voice::StringLead, kChorus, 0, 0.75, -0.05}},
-         "PWHFK",
+         "PWHFKZ",
          kA},
         tag(),
     };
