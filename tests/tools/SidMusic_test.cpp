@@ -1,6 +1,6 @@
 // The committed tunes are what the generator and acme make of the tune
-// sources, and the generator refuses tunes the music routine would play
-// wrongly.
+// sources, each plays long before it repeats, and the generator refuses
+// tunes the music routine would play wrongly.
 #include "tests/assets/TuneFiles.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +46,27 @@ TEST_F(TuneRebuild, GivesTheCommittedFilesByteForByte) {
         const auto rebuilt = yb::test::ReadFile(dir_.File(tune.file));
         EXPECT_FALSE(rebuilt.empty()) << tune.file;
         EXPECT_TRUE(rebuilt == committedBytes(tune)) << tune.file << " differs from its source";
+    }
+}
+
+// How long each tune plays before it comes round again, as the generator
+// counts it: none repeats within a minute and a half, and "Let it snow"
+// grows through two choruses, over two minutes.
+TEST_F(TuneRebuild, EveryTunePlaysLongBeforeItRepeats) {
+    struct Length {
+        const char* tune;
+        double atLeastSeconds;
+    };
+    const Length lengths[] = {{"lastxmas", 90}, {"letitsnow", 120}, {"melekalikimaka", 90}, {"rudolph", 90}};
+    for (const Length& l : lengths) {
+        const yb::test::Finished run = yb::test::Run(
+            {kGenerator, kToolDir + "/tunes/" + l.tune + ".tune", kToolDir + "/player.a", dir_.File("t.a")}, {},
+            yb::test::Capture::Output);
+        ASSERT_EQ(run.exitCode, 0) << l.tune;
+        // "<title>: <rows> rows, <seconds> s before it loops"
+        const std::size_t comma = run.output.find(", ");
+        ASSERT_NE(comma, std::string::npos) << run.output;
+        EXPECT_GE(std::stod(run.output.substr(comma + 2)), l.atLeastSeconds) << run.output;
     }
 }
 
