@@ -28,12 +28,19 @@ constexpr Hit kHits[] = {
     {'J', kSleighBells, 64}, {'j', kSleighBells, 50},
 };
 
-// Where the comping sits (0 left .. 255 right) for a note on `row`:
-// tossed between the far left and the far right, eighth by eighth, around
-// the melody (which has a place of its own in each section). The bass
+// Where the comping sits (0 left .. 255 right) for a note on `row`: on
+// the other side from the melody (which has a place of its own in each
+// section), tossed between near the middle and far out, eighth by eighth,
+// so that the two balance each other and never share one place. The bass
 // keeps its instrument's place in the middle, and each percussion
 // instrument its own place (Percussion.cpp).
-std::uint8_t compPanning(int row) { return (row / 2) % 2 == 0 ? 0x20 : 0xE0; }
+std::uint8_t compPanning(int row, std::uint8_t melody) {
+    const bool far = (row / 2) % 2 == 1;
+    if (melody < 0x80) {
+        return far ? 0xF0 : 0xA8;
+    }
+    return far ? 0x10 : 0x58;
+}
 
 void setPanning(Cell& c, std::uint8_t panning) {
     c.effect = kSetPanning;
@@ -45,9 +52,6 @@ void put(Pattern& p, int row, Channel ch, Ins ins, int midi, int level) {
     c.note = xmNote(midi);
     c.instrument = ins;
     c.volume = volumeFor(ins, level);
-    if (ch == kComp) {
-        setPanning(c, compPanning(row));
-    }
 }
 
 struct Context {
@@ -136,6 +140,12 @@ void writeComp(Pattern& p, const Context& cx) {
         for (const Step& s : figure(style, bar)) {
             const Chord& c = s.tone >= 10 ? cx.chord(bar + 1) : cx.chord(bar);
             put(p, bar * kRowsPerBar + s.row, kComp, ins, chordTone(c, compFloor(style), s.tone % 10), s.level);
+        }
+    }
+    for (int row = 0; row < kPatternRows; ++row) {
+        Cell& c = p.rows.at(static_cast<std::size_t>(row))[kComp];
+        if (c.instrument != 0) {
+            setPanning(c, compPanning(row, cx.section.melody.panning));
         }
     }
 }

@@ -12,7 +12,7 @@ namespace {
 // Loudness of each instrument (index = instrument number - 1), so that a
 // note at level 64 sits right in the mix.
 constexpr std::array<int, 18> kLoudness = {
-    40, 64, 60, 64, 52, 32,  // guitar, steel drum, brass, marimba, organ, bass
+    40, 54, 64, 56, 58, 30,  // guitar, steel drum, brass, marimba, organ, bass
     40, 44, 40, 64, 36, 44,  // kick, kick + clave, timbale, shaker, clave, conga open
     44, 48, 30, 40, 30, 64,  // slap, tumba, cowbell, bongo, guiro, sleigh bells
 };

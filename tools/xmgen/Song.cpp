@@ -202,7 +202,7 @@ Module composeFeliz() {
     // The melody answers itself across the stage: left in one section,
     // right in the next, so that neither side leads over the whole song.
     for (std::size_t i = 0; i < list.size(); ++i) {
-        list[i].melody.panning = i % 2 == 1 ? 0x38 : 0xC8;
+        list[i].melody.panning = i % 2 == 1 ? 0x40 : 0xC0;
     }
     Module m;
     m.name = "Feliz";

@@ -184,6 +184,7 @@ Sample brass() {
         length, [length](double t) { return std::pow(2.0, -0.3 / 12.0 * (1.0 - t / length)); },
         [length](double t, int n) { return std::min(1.0, t / 0.012) * std::pow(t / length, 0.35 * (n - 1)); }};
     const std::uint32_t loop = renderLooped(x, levels, attack);
+    saturate(x, 1.6);  // the blare of a horn played hard; the cycles stay whole
     return looped("brass section", std::move(x), loop, 8, 0x98);
 }
 
