@@ -16,7 +16,7 @@ constexpr double kRoomSize = 0.86;
 constexpr double kDamping = 0.3;
 constexpr double kFadeSeconds = 0.25;
 constexpr double kThreshold = 0.2;  // of the peak before compression
-constexpr double kPush = 1.32;      // how far the mix's peaks go into the limiter
+constexpr double kPush = 1.2;       // how far the mix's peaks go into the limiter
 
 void addInto(Stereo& bus, const Stereo& note, std::size_t offset, double gain) {
     for (std::size_t i = 0; i < note.frames(); ++i) {
