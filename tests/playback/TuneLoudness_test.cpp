@@ -52,37 +52,48 @@ StereoFrames Decode(const SongEntry& song) {
     return frames;
 }
 
+// Band levels: the mean power per hertz in the band, in dB of the whole
+// span's power in one hertz (see Spectrum::BandLevel).
 struct Measured {
-    double lufs, low, mid, high, rollOff, correlation, balance;
+    double lufs, low, mid, upper, high, rollOff, correlation, balance;
 };
 
+Measured Measure(const StereoFrames& frames) {
+    const Spectrum spectrum(frames);
+    return {IntegratedLoudness(frames),     spectrum.BandLevel(60, 250),     spectrum.BandLevel(250, 2000),
+            spectrum.BandLevel(2000, 5000), spectrum.BandLevel(5000, 10000), spectrum.RollOff(0.99),
+            ChannelCorrelation(frames),     ChannelBalance(frames)};
+}
+
+// Each song is played and measured once, when a test first asks for it,
+// and its figures are printed as a row of one table.
 class TuneLoudness : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        std::printf("%-18s %7s %8s %8s %8s %8s %8s %6s %6s\n", "song", "LUFS", "60-250", "250-2k", "2k-5k", "5k-10k",
-                    "99% <", "corr", "L/R");
-        for (int number = 1; number <= kSongCount; ++number) {
+    static const Measured& Of(int number) {
+        static const Measured none{};
+        auto found = measured_.find(number);
+        if (found == measured_.end()) {
             const SongEntry& song = *FindSong(number);
             const StereoFrames frames = song.kind == SongKind::Sid ? PlaySid(song) : Decode(song);
             if (frames.size() < 60 * kRate * 2) {
-                continue;  // the tests below find it missing
+                ADD_FAILURE() << song.caption << " gave less than a minute of sound";
+                return none;
             }
-            const Spectrum spectrum(frames);
-            const Measured m{IntegratedLoudness(frames),    spectrum.BandLevel(60, 250),
-                             spectrum.BandLevel(250, 2000), spectrum.BandLevel(5000, 10000),
-                             spectrum.RollOff(0.99),        ChannelCorrelation(frames),
-                             ChannelBalance(frames)};
-            std::printf("%-18s %7.1f %8.1f %8.1f %8.1f %8.1f %8.0f %6.2f %6.1f\n", song.caption, m.lufs, m.low, m.mid,
-                        spectrum.BandLevel(2000, 5000), m.high, m.rollOff, m.correlation, m.balance);
-            measured_[number] = m;
+            found = measured_.emplace(number, Measure(frames)).first;
+            PrintRow(song.caption, found->second);
         }
+        return found->second;
     }
-    static const Measured& Of(int number) {
-        static const Measured none{};
-        const auto found = measured_.find(number);
-        EXPECT_NE(found, measured_.end()) << "song " << number << " gave less than a minute of sound";
-        return found == measured_.end() ? none : found->second;
+
+    static void PrintRow(const char* caption, const Measured& m) {
+        if (measured_.size() == 1) {
+            std::printf("%-18s %6s %7s %7s %7s %7s %8s %6s %6s %5s\n", "song", "LUFS", "60-250", "250-2k", "2k-5k",
+                        "5k-10k", "high-mid", "99% <", "corr", "L/R");
+        }
+        std::printf("%-18s %6.1f %7.1f %7.1f %7.1f %7.1f %8.1f %6.0f %6.2f %5.1f\n", caption, m.lufs, m.low, m.mid,
+                    m.upper, m.high, m.high - m.mid, m.rollOff, m.correlation, m.balance);
     }
+
     static std::map<int, Measured> measured_;
 };
 std::map<int, Measured> TuneLoudness::measured_;
