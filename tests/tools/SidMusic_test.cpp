@@ -86,6 +86,7 @@ const BadTune kBadTunes[] = {
     {"a note out of range", "pat h\n @i b6:16 |\nend\nsong\n seq h+31 | h | h\nend\n",
      "note out of range in pattern 'h'"},
     {"an unknown instrument", "pat q\n @lead c4:16 |\nend\n", "unknown instrument 'lead'"},
+    {"a master volume out of range", "volume 16\n", "volume is 1 to 15"},
 };
 
 TEST_F(TuneRebuild, AcceptsAWellFormedTune) {
