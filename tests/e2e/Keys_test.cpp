@@ -40,7 +40,8 @@ protected:
         desk_->Key(id_, keys);
         ::testing::AssertionResult heard = Sounds(*FindSong(n), 1.0, before);
         if (heard && !ShowsPressed(n)) {
-            return ::testing::AssertionFailure() << keys << " left another button pressed than " << n;
+            return ::testing::AssertionFailure()
+                   << keys << " did not leave button " << n << " alone pressed: " << ButtonsShown();
         }
         return heard;
     }
@@ -51,6 +52,25 @@ protected:
             const std::vector<int16_t> all = Capture();
             return all.size() > 44100 && SilentFrom(all, all.size() - 44100);
         });
+    }
+
+    // How each button shows on the screen, top to bottom: U released, D
+    // pressed, ? neither.
+    std::string ButtonsShown() const {
+        TBitmap up;
+        TBitmap down;
+        up.LoadFromMemory(FindResource("TYULEBOX_SONGUP"));
+        down.LoadFromMemory(FindResource("TYULEBOX_SONGDOWN"));
+        const auto g = desk_->WindowGeometry(id_);
+        const auto shot = desk_->Shot();
+        std::string shown;
+        for (int b = 1; b <= kSongCount; ++b) {
+            const test::Rgb at = shot.At(g.x + 424 + 80, g.y + 104 + 45 * (b - 1));
+            const TColor u = up.Pixel(80, 0);
+            const TColor d = down.Pixel(80, 0);
+            shown += at == test::Rgb{u.r, u.g, u.b} ? 'U' : at == test::Rgb{d.r, d.g, d.b} ? 'D' : '?';
+        }
+        return shown + " at " + std::to_string(g.x) + "," + std::to_string(g.y);
     }
 
     // The buttons that show pressed, 1 to 6, where exactly one does; else 0.
