@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -80,6 +81,7 @@ public:
     void Restart(SoundSource& source, const std::function<void()>& begin) override;
     bool Lost() const override;
     void SetMediaName(const std::string& name) override;
+    void SetVolume(double volume) override;
     uint64_t Stalls() const override { return stalls_.load(std::memory_order_relaxed); }
 
 private:
@@ -194,6 +196,23 @@ void PulseDevice::SetMediaName(const std::string& name) {
             pa_stream_proplist_update(stream_, PA_UPDATE_REPLACE, Describe(name.c_str()).get(), nullptr, nullptr);
         if (update != nullptr) {
             pa_operation_unref(update);
+        }
+    }
+    pa_threaded_mainloop_unlock(loop_);
+}
+
+// The stream's own volume at the server, on every channel: what the
+// server's mixers show as the disk's slider, 100 % at 1.
+void PulseDevice::SetVolume(double volume) {
+    pa_threaded_mainloop_lock(loop_);
+    if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream_))) {
+        pa_cvolume channels;
+        pa_cvolume_set(&channels, SoundOutput::kChannels,
+                       static_cast<pa_volume_t>(std::lround(volume * static_cast<double>(PA_VOLUME_NORM))));
+        pa_operation* set =
+            pa_context_set_sink_input_volume(context_, pa_stream_get_index(stream_), &channels, nullptr, nullptr);
+        if (set != nullptr) {
+            pa_operation_unref(set);
         }
     }
     pa_threaded_mainloop_unlock(loop_);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -132,7 +133,9 @@ TEST_F(PlayerControls, MetadataNamesThePlayingTuneAndAClickInTheWindowIsSeen) {
     EXPECT_TRUE(ShowsPressed(first));
     EXPECT_EQ(Ctl({"metadata", "title"}), song.caption);
     EXPECT_EQ(Ctl({"metadata", "artist"}), song.kind == SongKind::Sid ? "Brimvald" : "Ostrik");
-    EXPECT_TRUE(Ctl({"metadata", "mpris:artUrl"}).ends_with("/share/icons/hicolor/256x256/apps/yulebox.png"));
+    const std::string art = Ctl({"metadata", "mpris:artUrl"});
+    EXPECT_TRUE(art.ends_with("/share/icons/hicolor/256x256/apps/yulebox.png")) << art;
+    EXPECT_TRUE(art.starts_with("file://") && std::filesystem::is_regular_file(art.substr(7))) << art;
     const std::string identity =
         test::Run({"dbus-send", "--session", "--print-reply", "--dest=org.mpris.MediaPlayer2.yulebox",
                    "/org/mpris/MediaPlayer2", "org.freedesktop.DBus.Properties.Get", "string:org.mpris.MediaPlayer2",
@@ -207,6 +210,46 @@ TEST_F(PlayerControls, PauseSilencesTheTuneAndPlayGoesOnWithIt) {
             EXPECT_GT(at, 44100u) << "the stream started again from its opening";
         }
     }
+    Close();
+}
+
+// The desktop's volume slider sets the disk's own stream at the sound
+// server, as the server's mixers show it; what cannot be a volume is taken
+// to the nearest that can.
+TEST_F(PlayerControls, VolumeSetsTheStreamsVolumeAtTheSoundServer) {
+    EXPECT_EQ(std::stod(Ctl({"volume"})), 1.0);
+    struct Case {
+        const char* set;
+        double shown;
+        const char* atServer;  // pactl's raw volume on each channel
+    };
+    const Case cases[] = {
+        {"0.5", 0.5, "32768"}, {"0.25", 0.25, "16384"}, {"0", 0.0, "0"},
+        {"1", 1.0, "65536"},   {"-0.2", 0.0, "0"},      {"1.7", 1.0, "65536"},
+    };
+    auto serverShows = [&](const std::string& raw) {
+        const std::string inputs = SinkInputs();
+        const size_t line = inputs.find("\tVolume: ");
+        const std::string volume = line == std::string::npos ? "" : inputs.substr(line, inputs.find('\n', line) - line);
+        return volume.find("front-left: " + raw + " /") != std::string::npos &&
+               volume.find("front-right: " + raw + " /") != std::string::npos;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set);
+        // As a desktop's slider sets it: the property, through the bus.
+        const test::Finished set = test::Run(
+            {"dbus-send", "--session", "--print-reply", "--dest=org.mpris.MediaPlayer2.yulebox",
+             "/org/mpris/MediaPlayer2", "org.freedesktop.DBus.Properties.Set", "string:org.mpris.MediaPlayer2.Player",
+             "string:Volume", std::string("variant:double:") + c.set});
+        EXPECT_EQ(set.exitCode, 0) << set.output;
+        EXPECT_TRUE(WaitUntil([&] { return serverShows(c.atServer); }, 10s)) << SinkInputs();
+        EXPECT_EQ(std::stod(Ctl({"volume"})), c.shown);
+    }
+    // A switch of tunes keeps the volume; playerctl sets it as panels do.
+    Ctl({"volume", "0.5"});
+    ASSERT_TRUE(WaitUntil([&] { return serverShows("32768"); }, 10s)) << SinkInputs();
+    ASSERT_TRUE(ClickAndHear(5));
+    EXPECT_TRUE(serverShows("32768")) << SinkInputs();
     Close();
 }
 

@@ -4,7 +4,9 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "assets/Resources.h"
 #include "platform/Graphics.h"
@@ -42,6 +44,27 @@ TEST_F(OnTheDesktop, OpensAtItsPlaceWithItsSizeAndTitle) {
     EXPECT_EQ(g.width, 658);
     EXPECT_EQ(g.height, 655);
     EXPECT_NE(desk_->Run({"xdotool", "getwindowname", id_}).find("Kvarlo - Yulebox 2004"), std::string::npos);
+}
+
+// A dock or task bar ties the window to the menu's entry by its WM_CLASS and
+// shows the icon at whatever size it draws.
+TEST_F(OnTheDesktop, TheDockTiesTheWindowToItsDesktopEntryAndFindsEveryIconSize) {
+    const std::string entry = test::ReadText(std::string(YB_SOURCE_ROOT) + "/assets/yulebox.desktop");
+    const std::string key = "\nStartupWMClass=";
+    const size_t at = entry.find(key);
+    ASSERT_NE(at, std::string::npos) << entry;
+    const std::string startupClass = entry.substr(at + key.size(), entry.find('\n', at + 1) - at - key.size());
+    EXPECT_EQ(desk_->Run({"xprop", "-id", id_, "WM_CLASS"}),
+              "WM_CLASS(STRING) = \"yulebox\", \"" + startupClass + "\"\n");
+
+    std::vector<std::string> sizes;
+    const std::string icons = desk_->Run({"xprop", "-len", "1000000", "-id", id_, "_NET_WM_ICON"});
+    for (size_t icon = icons.find("Icon ("); icon != std::string::npos; icon = icons.find("Icon (", icon + 1)) {
+        sizes.push_back(icons.substr(icon + 6, icons.find(')', icon) - icon - 6));
+    }
+    const std::vector<std::string> want{"32 x 32", "16 x 16",   "24 x 24",  "48 x 48",
+                                        "64 x 64", "128 x 128", "256 x 256"};
+    EXPECT_EQ(sizes, want);
 }
 
 TEST_F(OnTheDesktop, TheDesktopShowsThroughTheKeyColorAndNowhereBelowTheBand) {

@@ -211,6 +211,11 @@ void Desktop::Click(int x, int y, int button) const {
     Release(button);
 }
 
+void Desktop::Key(const std::string& window, const std::string& keys) const {
+    Run({"xdotool", "windowactivate", "--sync", window});
+    Run({"xdotool", "key", keys});
+}
+
 void Desktop::Drag(int fromX, int fromY, int toX, int toY, int button) const {
     MoveMouse(fromX, fromY);
     Press(button);

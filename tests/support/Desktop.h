@@ -59,6 +59,11 @@ public:
     // Press at `from`, move in steps to `to`, release.
     void Drag(int fromX, int fromY, int toX, int toY, int button = 1) const;
 
+    // Gives the window the focus, as a person does by clicking it or
+    // switching to it, then presses and releases `keys` (xdotool's names:
+    // "3", "space", "Left", "ctrl+q").
+    void Key(const std::string& window, const std::string& keys) const;
+
     // Sends `signal` to the X server, as the end of a session does; the
     // desktop is of no more use after it.
     void SignalServer(int signal) const;

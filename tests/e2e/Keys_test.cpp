@@ -1,0 +1,154 @@
+// The keys as a user presses them: xdotool on the test desktop, to the
+// disk's window once it has the focus, with the sound caught at the
+// PulseAudio server of the test's own.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/Playing.h"
+
+namespace yb {
+namespace {
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
+    const auto giveUp = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > giveUp) {
+            return false;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    return true;
+}
+
+bool SilentFrom(const std::vector<int16_t>& samples, size_t from) {
+    return std::all_of(samples.begin() + static_cast<long>(std::min(from, samples.size())), samples.end(),
+                       [](int16_t v) { return v == 0; });
+}
+
+class Keys : public PlayingThroughSoundServer {
+protected:
+    size_t Frames() const { return Capture().size() / 2; }
+
+    // Presses `keys` and waits until the sound from then on holds a second
+    // of `n`'s tune from its opening, with its button pressed.
+    ::testing::AssertionResult KeyPlays(const std::string& keys, int n) {
+        const size_t before = Frames();
+        desk_->Key(id_, keys);
+        ::testing::AssertionResult heard = Sounds(*FindSong(n), 1.0, before);
+        if (heard && !ShowsPressed(n)) {
+            return ::testing::AssertionFailure()
+                   << keys << " did not leave button " << n << " alone pressed: " << ButtonsShown();
+        }
+        return heard;
+    }
+
+    // Waits until the monitor has been silent for half a second.
+    bool FallsSilent() const {
+        return WaitUntil([&] {
+            const std::vector<int16_t> all = Capture();
+            return all.size() > 44100 && SilentFrom(all, all.size() - 44100);
+        });
+    }
+
+    // How each button shows on the screen, top to bottom: U released, D
+    // pressed, ? neither.
+    std::string ButtonsShown() const {
+        TBitmap up;
+        TBitmap down;
+        up.LoadFromMemory(FindResource("TYULEBOX_SONGUP"));
+        down.LoadFromMemory(FindResource("TYULEBOX_SONGDOWN"));
+        const auto g = desk_->WindowGeometry(id_);
+        const auto shot = desk_->Shot();
+        std::string shown;
+        for (int b = 1; b <= kSongCount; ++b) {
+            const test::Rgb at = shot.At(g.x + 424 + 80, g.y + 104 + 45 * (b - 1));
+            const TColor u = up.Pixel(80, 0);
+            const TColor d = down.Pixel(80, 0);
+            shown += at == test::Rgb{u.r, u.g, u.b} ? 'U' : at == test::Rgb{d.r, d.g, d.b} ? 'D' : '?';
+        }
+        return shown + " at " + std::to_string(g.x) + "," + std::to_string(g.y);
+    }
+
+    // The buttons that show pressed, 1 to 6, where exactly one does; else 0.
+    int PressedButton() const {
+        for (int n = 1; n <= kSongCount; ++n) {
+            if (ShowsPressed(n)) {
+                return n;
+            }
+        }
+        return 0;
+    }
+};
+
+TEST_F(Keys, EachDigitPlaysItsTuneAsItsButtonDoes) {
+    for (const int n : {6, 5, 1, 2, 3, 4}) {
+        SCOPED_TRACE(FindSong(n)->caption);
+        EXPECT_TRUE(KeyPlays(std::to_string(n), n));
+    }
+    Close();
+}
+
+TEST_F(Keys, LeftAndRightWalkTheTunesRoundTheEnds) {
+    ASSERT_TRUE(KeyPlays("6", 6));
+    struct Step {
+        const char* key;
+        int song;
+    };
+    for (const Step& step : {Step{"Right", 1}, Step{"Left", 6}, Step{"Left", 5}, Step{"Right", 6}}) {
+        SCOPED_TRACE(std::string(step.key) + " to " + FindSong(step.song)->caption);
+        EXPECT_TRUE(KeyPlays(step.key, step.song));
+    }
+    Close();
+}
+
+TEST_F(Keys, SpacePausesTheTuneAndSpaceGoesOnWithIt) {
+    for (const int n : {5, 2}) {  // the audio layer's stream and the SID player
+        SCOPED_TRACE(FindSong(n)->caption);
+        ASSERT_TRUE(KeyPlays(std::to_string(n), n));
+        desk_->Key(id_, "space");
+        ASSERT_TRUE(FallsSilent());
+        const size_t quiet = Capture().size();
+        std::this_thread::sleep_for(1s);
+        EXPECT_TRUE(SilentFrom(Capture(), quiet)) << "a paused tune sounded";
+        EXPECT_TRUE(ShowsPressed(n));
+
+        const size_t before = Frames();
+        desk_->Key(id_, "space");
+        EXPECT_TRUE(WaitUntil([&] { return !SilentFrom(Capture(), 2 * before) && Frames() > before + 44100; }))
+            << "Space brought no sound back";
+        EXPECT_TRUE(ShowsPressed(n));
+    }
+    Close();
+}
+
+// Escape and Ctrl+Q close the window as the close mark does: the music
+// stops and the disk ends with status 0. Keys the disk does not take,
+// among them Q without Ctrl, change nothing.
+TEST_F(Keys, EscapeAndCtrlQCloseAndOtherKeysDoNothing) {
+    for (const char* close : {"Escape", "ctrl+q"}) {
+        SCOPED_TRACE(close);
+        if (!app_->Running()) {
+            ASSERT_NO_FATAL_FAILURE(Launch(server_->ClientEnv()));
+        }
+        const int playing = PressedButton();
+        ASSERT_NE(playing, 0);
+        for (const char* ignored : {"q", "7", "0", "Up", "alt+1", "ctrl+2", "Return"}) {
+            desk_->Key(id_, ignored);
+        }
+        std::this_thread::sleep_for(500ms);
+        EXPECT_TRUE(app_->Running()) << app_->Log();
+        EXPECT_EQ(PressedButton(), playing);
+        EXPECT_FALSE(SilentFrom(Capture(), Capture().size() - 22050)) << "a key the disk does not take stopped it";
+
+        desk_->Key(id_, close);
+        EXPECT_EQ(app_->WaitExit(10s), 0) << app_->Log();
+        EXPECT_TRUE(FallsSilent());
+    }
+}
+
+}  // namespace
+}  // namespace yb
