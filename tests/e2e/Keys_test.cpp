@@ -39,7 +39,8 @@ protected:
         const size_t before = Frames();
         desk_->Key(id_, keys);
         ::testing::AssertionResult heard = Sounds(*FindSong(n), 1.0, before);
-        if (heard && !ShowsPressed(n)) {
+        // The sound server may run ahead of a busy X server's drawing.
+        if (heard && !WaitUntil([&] { return ShowsPressed(n); }, 5s)) {
             return ::testing::AssertionFailure()
                    << keys << " did not leave button " << n << " alone pressed: " << ButtonsShown();
         }
