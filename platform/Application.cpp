@@ -130,6 +130,7 @@ void TApplication::Initialize() {
     }
     ForgiveLateWakes();
     EndOnLostDisplay(Title);
+    KeepToTheNamedScreen();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         throw Exception(std::string("Cannot open the display: ") + SDL_GetError());
     }
