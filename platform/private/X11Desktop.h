@@ -45,7 +45,7 @@ void EndOnLostDisplay(const std::string& title);
 
 // The window manager's frame around `xwindow`, a window of `width` by
 // `height` pixels, where the frame has the window's own size and place (no
-// decoration of the manager's around it); None otherwise, or with no
+// decoration of the manager's around it); 0 otherwise, or with no
 // window manager. A few round trips. A BadWindow on the frame last found
 // is let go from then on, where ForgiveLateWakes is in place: the manager
 // may destroy it at any moment.
