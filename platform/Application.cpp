@@ -159,6 +159,7 @@ void TApplication::Initialize() {
     }
     ForgiveLateWakes();
     EndOnLostDisplay(Title);
+    KeepToTheNamedScreen();
     {
         const HoldXServer hold;
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

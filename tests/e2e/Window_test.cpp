@@ -2,6 +2,8 @@
 // person would: look at it, drag it, click it.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -393,6 +395,35 @@ TEST(WithoutAWindowManager, TheProgramMovesTheWindowItself) {
     EXPECT_EQ(after.y, before.y + 40);
     bare.Drag(after.x + 500, after.y + 115, after.x + 560, after.y + 155);
     EXPECT_EQ(settled().x, after.x) << "not from a song button";
+}
+
+// The window manager ends while the disk runs, its frame going with it:
+// the disk, which shapes that frame along with its window, plays on, and
+// its band stays see-through.
+TEST(WindowManagerEnds, TheDiskGoesOnWithoutItsFrame) {
+    Desktop desk;
+    ASSERT_TRUE(desk.Ok());
+    auto env = desk.Env();
+    env["SDL_AUDIODRIVER"] = "dummy";
+    test::Child app({YULEBOX_EXE}, env, testing::TempDir() + "yulebox-wm-ends.log");
+    const std::string id = desk.FindWindow("Kvarlo - Yulebox 2004", 30s);
+    ASSERT_FALSE(id.empty()) << app.Log();
+    // A few band ticks in the frame, for the disk to have shaped it.
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_EQ(kill(desk.WindowManagerPid(), SIGTERM), 0);
+    // Long enough for the disk to shape the gone frame more than once.
+    std::this_thread::sleep_for(3s);
+    EXPECT_TRUE(app.Running()) << app.Log();
+    const auto g = desk.WindowGeometry(id);
+    const auto shot = desk.Shot(g.x, g.y, 658, 10);
+    ASSERT_EQ(shot.width, 658);
+    TBitmap background;
+    background.LoadFromMemory(FindResource("TYULEBOX_BACKGROUND"));
+    int seeThrough = 0;
+    for (int x = 0; x < 658; ++x) {
+        seeThrough += background.Pixel(x, 5) == kKey && shot.At(x, 5) == kWhite ? 1 : 0;
+    }
+    EXPECT_GT(seeThrough, 300);
 }
 
 // Started with its standard streams closed, as a launcher may start it,
