@@ -159,9 +159,9 @@ void TApplication::Initialize() {
     }
     ForgiveLateWakes();
     EndOnLostDisplay(Title);
-    KeepToTheNamedScreen();
     {
         const HoldXServer hold;
+        KeepToTheNamedScreen();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             throw Exception(std::string("Cannot open the display: ") + SDL_GetError());
         }

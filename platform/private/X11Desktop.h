@@ -46,9 +46,10 @@ bool WindowMapped(SDL_Window* window);
 
 // An X server with no client left resets itself, and a connection asked
 // for meanwhile fails. SDL opens the display once to see that it can, closes
-// it, and opens it again: on a server that nothing else uses yet (a kiosk,
-// a session just starting) that second open could fail. One of these, made
-// before SDL opens the display and kept until it has, is a client all along.
+// it, and opens it again, and the program looks at the display before SDL
+// does: on a server that nothing else uses yet (a kiosk, a session just
+// starting) a later open could fail. One of these, made before the first
+// look and kept until SDL has opened the display, is a client all along.
 // Nothing away from X. User-interface thread.
 class HoldXServer {
 public:
