@@ -13,22 +13,6 @@
 namespace yb {
 namespace {
 
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
-    const auto giveUp = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > giveUp) {
-            return false;
-        }
-        std::this_thread::sleep_for(100ms);
-    }
-    return true;
-}
-
-bool SilentFrom(const std::vector<int16_t>& samples, size_t from) {
-    return std::all_of(samples.begin() + static_cast<long>(std::min(from, samples.size())), samples.end(),
-                       [](int16_t v) { return v == 0; });
-}
-
 class Keys : public PlayingThroughSoundServer {
 protected:
     size_t Frames() const { return Capture().size() / 2; }
@@ -53,25 +37,6 @@ protected:
             const std::vector<int16_t> all = Capture();
             return all.size() > 44100 && SilentFrom(all, all.size() - 44100);
         });
-    }
-
-    // How each button shows on the screen, top to bottom: U released, D
-    // pressed, ? neither.
-    std::string ButtonsShown() const {
-        TBitmap up;
-        TBitmap down;
-        up.LoadFromMemory(FindResource("TYULEBOX_SONGUP"));
-        down.LoadFromMemory(FindResource("TYULEBOX_SONGDOWN"));
-        const auto g = desk_->WindowGeometry(id_);
-        const auto shot = desk_->Shot();
-        std::string shown;
-        for (int b = 1; b <= kSongCount; ++b) {
-            const test::Rgb at = shot.At(g.x + 424 + 80, g.y + 104 + 45 * (b - 1));
-            const TColor u = up.Pixel(80, 0);
-            const TColor d = down.Pixel(80, 0);
-            shown += at == test::Rgb{u.r, u.g, u.b} ? 'U' : at == test::Rgb{d.r, d.g, d.b} ? 'D' : '?';
-        }
-        return shown + " at " + std::to_string(g.x) + "," + std::to_string(g.y);
     }
 
     // The buttons that show pressed, 1 to 6, where exactly one does; else 0.

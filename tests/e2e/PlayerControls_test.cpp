@@ -26,22 +26,6 @@ std::string Trimmed(std::string text) {
     return text;
 }
 
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
-    const auto giveUp = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > giveUp) {
-            return false;
-        }
-        std::this_thread::sleep_for(100ms);
-    }
-    return true;
-}
-
-bool AllZero(const std::vector<int16_t>& samples, size_t from) {
-    return std::all_of(samples.begin() + static_cast<long>(std::min(from, samples.size())), samples.end(),
-                       [](int16_t v) { return v == 0; });
-}
-
 // Where `probe` lies in the stereo `reference`, in frames, or npos.
 size_t FrameOf(const std::vector<int16_t>& probe, const std::vector<int16_t>& reference) {
     for (size_t at = 0; at + probe.size() <= reference.size(); at += 2) {
@@ -108,7 +92,7 @@ protected:
         const size_t before = Frames();
         const auto g = desk_->WindowGeometry(id_);
         desk_->Click(g.x + 430, g.y + 104 + 45 * (n - 1) + 14);
-        if (WaitUntil([&] { return Frames() > before + 22050 && !AllZero(Capture(), 2 * before); })) {
+        if (WaitUntil([&] { return Frames() > before + 22050 && !SilentFrom(Capture(), 2 * before); })) {
             return ::testing::AssertionSuccess();
         }
         return ::testing::AssertionFailure() << FindSong(n)->caption << " never sounded";
@@ -118,7 +102,7 @@ protected:
     bool FallsSilent() const {
         return WaitUntil([&] {
             const std::vector<int16_t> all = Capture();
-            return all.size() > 44100 && AllZero(all, all.size() - 44100);
+            return all.size() > 44100 && SilentFrom(all, all.size() - 44100);
         });
     }
 
@@ -185,13 +169,13 @@ TEST_F(PlayerControls, PauseSilencesTheTuneAndPlayGoesOnWithIt) {
         ASSERT_TRUE(FallsSilent());
         const size_t quiet = Capture().size();
         std::this_thread::sleep_for(1s);
-        EXPECT_TRUE(AllZero(Capture(), quiet)) << "a paused tune sounded";
+        EXPECT_TRUE(SilentFrom(Capture(), quiet)) << "a paused tune sounded";
         EXPECT_TRUE(ShowsPressed(n));
 
         const size_t before = Frames();
         Ctl({"play"});
         EXPECT_EQ(Ctl({"status"}), "Playing");
-        ASSERT_TRUE(WaitUntil([&] { return !AllZero(Capture(), 2 * before) && Frames() > before + 44100; }))
+        ASSERT_TRUE(WaitUntil([&] { return !SilentFrom(Capture(), 2 * before) && Frames() > before + 44100; }))
             << "play brought no sound back";
         EXPECT_EQ(TrackNumber(), n);
         if (song.kind == SongKind::Stream) {

@@ -49,6 +49,19 @@ bool Catches(pid_t pid, int signal) {
     return false;
 }
 
+// Waits for the disk's window, lets it play a second and a half, clicks
+// its close mark and waits for its end: its status, or -1.
+int PlayThenCloseByTheMark(const test::Desktop& desk, test::Child& app) {
+    const std::string id = desk.FindWindow(kTitle, 30s);
+    if (id.empty()) {
+        return -1;
+    }
+    std::this_thread::sleep_for(1500ms);
+    const auto g = desk.WindowGeometry(id);
+    desk.Click(g.x + 640, g.y + 52);
+    return app.WaitExit(10s);
+}
+
 // A login starts the window manager and the session's programs side by
 // side: the disk may come first, last, or with it. Its window must show
 // every time, and a SIGTERM must end it every time.
@@ -204,12 +217,7 @@ TEST(WithoutASessionBus, NothingTheDiskStartedIsLeftAfterItsClose) {
     env["XDG_RUNTIME_DIR"] = runtime.Path().string();
     env[mark.substr(0, mark.find('='))] = mark.substr(mark.find('=') + 1);
     test::Child app({YULEBOX_EXE}, env, testing::TempDir() + "yulebox-nobus.log", {"DBUS_SESSION_BUS_ADDRESS"});
-    const std::string id = desk.FindWindow(kTitle, 30s);
-    ASSERT_FALSE(id.empty()) << app.Log();
-    std::this_thread::sleep_for(1500ms);
-    const auto g = desk.WindowGeometry(id);
-    desk.Click(g.x + 640, g.y + 52);
-    ASSERT_EQ(app.WaitExit(10s), 0) << app.Log();
+    ASSERT_EQ(PlayThenCloseByTheMark(desk, app), 0) << app.Log();
     std::this_thread::sleep_for(500ms);
     const std::vector<pid_t> left = ProcessesMarked(mark);
     std::string names;
@@ -268,12 +276,7 @@ TEST(OnStderr, OnlyTheDisksOwnLines) {
         SCOPED_TRACE(c.what);
         test::Child app({YULEBOX_EXE}, c.env, testing::TempDir() + "yulebox-stderr.log", unset);
         if (c.display) {
-            const std::string id = desk.FindWindow(kTitle, 30s);
-            ASSERT_FALSE(id.empty()) << app.Log();
-            std::this_thread::sleep_for(2s);
-            const auto g = desk.WindowGeometry(id);
-            desk.Click(g.x + 640, g.y + 52);
-            EXPECT_EQ(app.WaitExit(10s), 0) << app.Log();
+            EXPECT_EQ(PlayThenCloseByTheMark(desk, app), 0) << app.Log();
         } else {
             EXPECT_EQ(app.WaitExit(20s), 1) << app.Log();
             EXPECT_NE(app.Log(), "") << "the disk says why it cannot start";

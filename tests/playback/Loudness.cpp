@@ -8,39 +8,13 @@
 #include <numbers>
 #include <numeric>
 
+#include "tests/support/Fft.h"
+
 namespace yb::test {
 namespace {
 
 constexpr unsigned kRate = 44100;
 constexpr std::size_t kWindow = 8192;
-
-// In-place radix-2 FFT; `x.size()` is a power of two.
-void Fft(std::vector<std::complex<double>>& x) {
-    const std::size_t n = x.size();
-    for (std::size_t i = 1, j = 0; i < n; ++i) {
-        std::size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) {
-            j ^= bit;
-        }
-        j ^= bit;
-        if (i < j) {
-            std::swap(x[i], x[j]);
-        }
-    }
-    for (std::size_t len = 2; len <= n; len <<= 1) {
-        const std::complex<double> step = std::polar(1.0, -2.0 * std::numbers::pi / static_cast<double>(len));
-        for (std::size_t i = 0; i < n; i += len) {
-            std::complex<double> w = 1.0;
-            for (std::size_t k = 0; k < len / 2; ++k) {
-                const std::complex<double> u = x[i + k];
-                const std::complex<double> v = x[i + k + len / 2] * w;
-                x[i + k] = u + v;
-                x[i + k + len / 2] = u - v;
-                w *= step;
-            }
-        }
-    }
-}
 
 }  // namespace
 
