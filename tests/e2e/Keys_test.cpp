@@ -15,8 +15,6 @@ namespace {
 
 class Keys : public PlayingThroughSoundServer {
 protected:
-    size_t Frames() const { return Capture().size() / 2; }
-
     // Presses `keys` and waits until the sound from then on holds a second
     // of `n`'s tune from its opening, with its button pressed.
     ::testing::AssertionResult KeyPlays(const std::string& keys, int n) {
@@ -29,14 +27,6 @@ protected:
                    << keys << " did not leave button " << n << " alone pressed: " << ButtonsShown();
         }
         return heard;
-    }
-
-    // Waits until the monitor has been silent for half a second.
-    bool FallsSilent() const {
-        return WaitUntil([&] {
-            const std::vector<int16_t> all = Capture();
-            return all.size() > 44100 && SilentFrom(all, all.size() - 44100);
-        });
     }
 
     // The buttons that show pressed, 1 to 6, where exactly one does; else 0.
@@ -76,16 +66,12 @@ TEST_F(Keys, SpacePausesTheTuneAndSpaceGoesOnWithIt) {
         SCOPED_TRACE(FindSong(n)->caption);
         ASSERT_TRUE(KeyPlays(std::to_string(n), n));
         desk_->Key(id_, "space");
-        ASSERT_TRUE(FallsSilent());
-        const size_t quiet = Capture().size();
-        std::this_thread::sleep_for(1s);
-        EXPECT_TRUE(SilentFrom(Capture(), quiet)) << "a paused tune sounded";
+        ASSERT_TRUE(StaysSilent());
         EXPECT_TRUE(ShowsPressed(n));
 
         const size_t before = Frames();
         desk_->Key(id_, "space");
-        EXPECT_TRUE(WaitUntil([&] { return !SilentFrom(Capture(), 2 * before) && Frames() > before + 44100; }))
-            << "Space brought no sound back";
+        EXPECT_TRUE(SoundsAgainAfter(before)) << "Space brought no sound back";
         EXPECT_TRUE(ShowsPressed(n));
     }
     Close();

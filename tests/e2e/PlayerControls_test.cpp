@@ -76,8 +76,6 @@ protected:
 
     std::string SinkInputs() const { return test::Run({"pactl", "list", "sink-inputs"}, server_->ClientEnv()).output; }
 
-    size_t Frames() const { return Capture().size() / 2; }
-
     // The song that the desktop's controls say plays, from its track id.
     // playerctl quotes an object path: '/io/...'.
     static int TrackNumber() {
@@ -96,14 +94,6 @@ protected:
             return ::testing::AssertionSuccess();
         }
         return ::testing::AssertionFailure() << FindSong(n)->caption << " never sounded";
-    }
-
-    // Waits until the monitor has been silent for half a second.
-    bool FallsSilent() const {
-        return WaitUntil([&] {
-            const std::vector<int16_t> all = Capture();
-            return all.size() > 44100 && SilentFrom(all, all.size() - 44100);
-        });
     }
 
     std::unique_ptr<test::SessionBus> bus_;
@@ -166,17 +156,13 @@ TEST_F(PlayerControls, PauseSilencesTheTuneAndPlayGoesOnWithIt) {
         std::this_thread::sleep_for(1s);
         Ctl({"pause"});
         EXPECT_EQ(Ctl({"status"}), "Paused");
-        ASSERT_TRUE(FallsSilent());
-        const size_t quiet = Capture().size();
-        std::this_thread::sleep_for(1s);
-        EXPECT_TRUE(SilentFrom(Capture(), quiet)) << "a paused tune sounded";
+        ASSERT_TRUE(StaysSilent());
         EXPECT_TRUE(ShowsPressed(n));
 
         const size_t before = Frames();
         Ctl({"play"});
         EXPECT_EQ(Ctl({"status"}), "Playing");
-        ASSERT_TRUE(WaitUntil([&] { return !SilentFrom(Capture(), 2 * before) && Frames() > before + 44100; }))
-            << "play brought no sound back";
+        ASSERT_TRUE(SoundsAgainAfter(before)) << "play brought no sound back";
         EXPECT_EQ(TrackNumber(), n);
         if (song.kind == SongKind::Stream) {
             // The stream goes on from where it was held, not from its opening.

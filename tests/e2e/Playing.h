@@ -331,6 +331,35 @@ protected:
     }
     std::vector<int16_t> Capture() const override { return recorder_->Samples(); }
 
+    // Stereo frames caught so far.
+    size_t Frames() const { return Capture().size() / 2; }
+
+    // Waits until the monitor has been silent for half a second.
+    bool FallsSilent() const {
+        return WaitUntil([&] {
+            const std::vector<int16_t> all = Capture();
+            return all.size() > 44100 && SilentFrom(all, all.size() - 44100);
+        });
+    }
+
+    // A paused tune: silent, and silent for a second more.
+    ::testing::AssertionResult StaysSilent() const {
+        if (!FallsSilent()) {
+            return ::testing::AssertionFailure() << "the tune never fell silent";
+        }
+        const size_t quiet = Capture().size();
+        std::this_thread::sleep_for(1s);
+        if (!SilentFrom(Capture(), quiet)) {
+            return ::testing::AssertionFailure() << "a paused tune sounded";
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    // Whether a second of sound comes after frame `before`.
+    bool SoundsAgainAfter(size_t before) const {
+        return WaitUntil([&] { return !SilentFrom(Capture(), 2 * before) && Frames() > before + 44100; });
+    }
+
     std::unique_ptr<test::PulseServer> server_;
     std::unique_ptr<test::MonitorRecorder> recorder_;
 };
