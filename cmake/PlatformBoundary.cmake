@@ -32,6 +32,8 @@ set(allowed
     tests/support/TestWindow.cpp
     # taps as a touchpad does, press and release in one flush (XTest)
     tests/support/Touchpad.cpp
+    # stands in for a window manager that leaves the first map request waiting
+    tests/support/LateWindowManager.cpp
 )
 
 set(include "#[ \t]*include[ \t]*[<\"]")

@@ -55,6 +55,24 @@ TShiftState ShiftFrom(Uint32 buttons) {
     return ShiftOf(buttons, kButtonBits) | ShiftOf(static_cast<Uint32>(SDL_GetModState()), kModifierBits);
 }
 
+// The virtual-key code of an SDL key, or 0 for a key the program has no
+// name for. The keypad's digits are digits.
+TKey KeyOf(SDL_Keycode sdl) {
+    if (sdl >= SDLK_KP_1 && sdl <= SDLK_KP_9) {
+        return static_cast<TKey>('1' + (sdl - SDLK_KP_1));
+    }
+    if (sdl == SDLK_KP_0) {
+        return '0';
+    }
+    if ((sdl >= SDLK_0 && sdl <= SDLK_9) || sdl == SDLK_SPACE || sdl == SDLK_ESCAPE) {
+        return static_cast<TKey>(sdl);
+    }
+    if (sdl >= SDLK_a && sdl <= SDLK_z) {
+        return static_cast<TKey>('A' + (sdl - SDLK_a));
+    }
+    return sdl == SDLK_LEFT ? vkLeft : sdl == SDLK_RIGHT ? vkRight : 0;
+}
+
 void Dispatch(TForm& form, const SDL_Event& e) {
     switch (e.type) {
     case SDL_QUIT:
@@ -68,6 +86,12 @@ void Dispatch(TForm& form, const SDL_Event& e) {
             // wipe what the program drew on its paint boxes, and every
             // growth of the shape exposes a little of the window.
             EventLoopSide::ShowComposed(form);
+        }
+        break;
+    case SDL_KEYDOWN:
+        if (e.key.repeat == 0 && KeyOf(e.key.keysym.sym) != 0) {
+            EventLoopSide::KeyDown(form, KeyOf(e.key.keysym.sym),
+                                   ShiftOf(static_cast<Uint32>(e.key.keysym.mod), kModifierBits));
         }
         break;
     case SDL_MOUSEMOTION:
@@ -137,6 +161,7 @@ void TApplication::Initialize() {
     EndOnLostDisplay(Title);
     {
         const HoldXServer hold;
+        KeepToTheNamedScreen();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             throw Exception(std::string("Cannot open the display: ") + SDL_GetError());
         }

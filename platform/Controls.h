@@ -29,7 +29,17 @@ inline constexpr TShiftState ssLeft = 1u << 3;
 inline constexpr TShiftState ssRight = 1u << 4;
 inline constexpr TShiftState ssMiddle = 1u << 5;
 
+// A key, by the Windows virtual-key code the class libraries use: a digit
+// or a capital letter is its own character code.
+using TKey = uint16_t;
+inline constexpr TKey vkEscape = 0x1B;
+inline constexpr TKey vkSpace = 0x20;
+inline constexpr TKey vkLeft = 0x25;
+inline constexpr TKey vkRight = 0x27;
+
 using TNotifyEvent = std::function<void(TObject* sender)>;
+// The handler may set `key` to 0 to say that it took the key.
+using TKeyEvent = std::function<void(TObject* sender, TKey& key, TShiftState shift)>;
 using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState shift, int x, int y)>;
 
 class TComponent : public TObject {

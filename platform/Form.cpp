@@ -7,6 +7,7 @@
 #include "platform/private/SdlSurface.h"
 #include "platform/private/WindowShape.h"
 #include "platform/private/X11Desktop.h"
+#include "platform/private/X11Icon.h"
 #include "platform/private/X11Picture.h"
 
 namespace yb {
@@ -83,11 +84,18 @@ void TForm::Adopt(std::unique_ptr<TComponent> component) {
 
 void TForm::SetWindowTitle(const std::string& title) { SDL_SetWindowTitle(native_->window, title.c_str()); }
 
-void TForm::SetIcon(std::span<const unsigned char> bmp) {
-    TBitmap icon;
-    icon.LoadFromMemory(bmp);
-    if (!icon.Empty()) {
-        SDL_SetWindowIcon(native_->window, EventLoopSide::SurfaceOf(icon)->sdl);
+void TForm::SetIcon(std::span<const std::span<const unsigned char>> bmps) {
+    std::vector<std::unique_ptr<TBitmap>> icons;
+    std::vector<SDL_Surface*> surfaces;
+    for (const std::span<const unsigned char> bmp : bmps) {
+        icons.push_back(std::make_unique<TBitmap>());
+        icons.back()->LoadFromMemory(bmp);
+        if (!icons.back()->Empty()) {
+            surfaces.push_back(EventLoopSide::SurfaceOf(*icons.back())->sdl);
+        }
+    }
+    if (!surfaces.empty() && !SetX11Icons(native_->window, surfaces)) {
+        SDL_SetWindowIcon(native_->window, surfaces.front());
     }
 }
 
@@ -425,6 +433,12 @@ void TForm::MouseUp(int x, int y) {
     pressed_ = nullptr;
     if (pressed != nullptr && pressed->Visible() && pressed->BoundsRect().Contains(x, y) && pressed->OnClick) {
         pressed->OnClick(pressed);
+    }
+}
+
+void TForm::KeyDown(TKey key, TShiftState shift) {
+    if (OnKeyDown && !closed_) {
+        OnKeyDown(this, key, shift);
     }
 }
 

@@ -26,11 +26,16 @@ public:
     int ClientHeight() const { return height_; }
 
     void SetWindowTitle(const std::string& title);
-    void SetIcon(std::span<const unsigned char> bmp);
+    // The window's icon at several sizes, each a BMP file in memory; the
+    // desktop takes the size it shows. Where only one size can be given,
+    // the first.
+    void SetIcon(std::span<const std::span<const unsigned char>> bmps);
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnShow;
     TCloseEvent OnClose;
+    // A key pressed while the window has the focus; held keys repeat no press.
+    TKeyEvent OnKeyDown;
 
     // Components are made here and live as long as the form; controls stack
     // in the order they are made.
@@ -98,6 +103,7 @@ private:
     void MouseMoved(int x, int y, TShiftState shift);
     void MouseDown(int x, int y);
     void MouseUp(int x, int y);
+    void KeyDown(TKey key, TShiftState shift);
     // During a move, follows it; false once none goes on.
     bool FollowMouse();
     bool FollowManagerMove();

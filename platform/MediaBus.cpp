@@ -4,7 +4,9 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <ctime>
 #include <exception>
@@ -21,16 +23,20 @@ constexpr uint32_t kNameExists = 3;  // RequestName's answer: another owns it
 
 // The icon beside the installed executable (<prefix>/bin/yulebox finds
 // <prefix>/share/...), so that an unpacked or relocated install shows its
-// own; else where the build means to install it.
+// own; else where the build means to install it; else none, rather than a
+// file that is not there.
 std::string FindArt(const std::string& artFile) {
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::path exe = fs::read_symlink("/proc/self/exe", error);
-    const fs::path beside = exe.parent_path().parent_path() / "share" / artFile;
-    if (!error && fs::exists(beside, error)) {
-        return "file://" + fs::weakly_canonical(beside, error).string();
+    const fs::path beside = error ? fs::path() : exe.parent_path().parent_path() / "share" / artFile;
+    for (const fs::path& art : {beside, fs::path(YB_INSTALL_DATADIR) / artFile}) {
+        std::error_code missing;
+        if (!art.empty() && fs::is_regular_file(art, missing)) {
+            return "file://" + fs::weakly_canonical(art, missing).string();
+        }
     }
-    return "file://" + (fs::path(YB_INSTALL_DATADIR) / artFile).string();
+    return {};
 }
 
 uint64_t NowUs() {
@@ -92,6 +98,25 @@ int MediaBus::Run(std::function<void()> MediaCommands::*command, sd_bus_message*
     return sd_bus_reply_method_return(call, "");
 }
 
+int MediaBus::SetVolume(double volume, sd_bus_error* error) {
+    // MPRIS asks that a value below 0 be taken as 0; the disk never plays
+    // louder than its tunes were made, which would clip them.
+    volume = std::isnan(volume) ? 1.0 : std::clamp(volume, 0.0, 1.0);
+    try {
+        ui::RunOnUiThread([&] {
+            if (!stopping_ && commands_.setVolume) {
+                commands_.setVolume(volume);
+            }
+        });
+    } catch (const std::exception& e) {
+        return sd_bus_error_set(error, SD_BUS_ERROR_FAILED, e.what());
+    }
+    std::lock_guard<std::mutex> hold(lock_);
+    state_.volume = volume;
+    volumeChanged_ = true;
+    return 0;
+}
+
 void MediaBus::Execute() {
     if (wakeFd_ < 0 || !Connect()) {
         return;
@@ -148,14 +173,21 @@ int MediaBus::NameTaken(sd_bus_message* reply, void* self, sd_bus_error*) {
 
 void MediaBus::EmitChanges() {
     bool changed = false;
+    bool volumeChanged = false;
     {
         std::lock_guard<std::mutex> hold(lock_);
         changed = changed_;
+        volumeChanged = volumeChanged_;
         changed_ = false;
+        volumeChanged_ = false;
     }
     if (changed) {
         sd_bus_emit_properties_changed(bus_, "/org/mpris/MediaPlayer2", "org.mpris.MediaPlayer2.Player",
                                        "PlaybackStatus", "Metadata", nullptr);
+    }
+    if (volumeChanged) {
+        sd_bus_emit_properties_changed(bus_, "/org/mpris/MediaPlayer2", "org.mpris.MediaPlayer2.Player", "Volume",
+                                       nullptr);
     }
 }
 

@@ -35,6 +35,8 @@ struct MediaCommands {
     std::function<void()> stop;
     std::function<void()> raise;
     std::function<void()> quit;
+    // The volume, 0 (silent) to 1 (full), already clamped to that range.
+    std::function<void(double)> setVolume;
 };
 
 // How the disk names itself on the bus. The bus name is

@@ -26,6 +26,16 @@ int GetOne(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply
     return sd_bus_message_append(reply, "d", 1.0);
 }
 
+int GetVolume(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void* self, sd_bus_error*) {
+    return sd_bus_message_append(reply, "d", Self(self).Snapshot().volume);
+}
+
+int SetVolume(sd_bus*, const char*, const char*, const char*, sd_bus_message* value, void* self, sd_bus_error* error) {
+    double volume = 0;
+    const int r = sd_bus_message_read(value, "d", &volume);
+    return r < 0 ? r : Self(self).SetVolume(volume, error);
+}
+
 int GetZero(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*) {
     return sd_bus_message_append(reply, "x", int64_t{0});
 }
@@ -43,7 +53,8 @@ int GetStatus(sd_bus*, const char*, const char*, const char*, sd_bus_message* re
     return sd_bus_message_append(reply, "s", kNames[static_cast<int>(Self(self).Snapshot().status)]);
 }
 
-// The tune's id, title and artist, and the disk's icon as its cover.
+// The tune's id, title and artist, and the disk's icon as its cover where
+// there is one to show.
 int GetMetadata(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void* self, sd_bus_error*) {
     const MediaBus::State state = Self(self).Snapshot();
     const TrackInfo& track = state.track;
@@ -54,8 +65,12 @@ int GetMetadata(sd_bus*, const char*, const char*, const char*, sd_bus_message* 
         r = sd_bus_message_append(reply, "{sv}", "mpris:trackid", "o", id.c_str());
     }
     if (r >= 0 && track.number > 0) {
-        r = sd_bus_message_append(reply, "{sv}{sv}{sv}", "xesam:title", "s", track.title.c_str(), "xesam:artist", "as",
-                                  1, track.artist.c_str(), "mpris:artUrl", "s", Self(self).ArtUrl().c_str());
+        r = sd_bus_message_append(reply, "{sv}{sv}", "xesam:title", "s", track.title.c_str(), "xesam:artist", "as", 1,
+                                  track.artist.c_str());
+    }
+    const std::string& art = Self(self).ArtUrl();
+    if (r >= 0 && track.number > 0 && !art.empty()) {
+        r = sd_bus_message_append(reply, "{sv}", "mpris:artUrl", "s", art.c_str());
     }
     return r >= 0 ? sd_bus_message_close_container(reply) : r;
 }
@@ -98,7 +113,7 @@ const sd_bus_vtable kPlayer[] = {
     SD_BUS_PROPERTY("Rate", "d", GetOne, 0, kConst),
     SD_BUS_PROPERTY("MinimumRate", "d", GetOne, 0, kConst),
     SD_BUS_PROPERTY("MaximumRate", "d", GetOne, 0, kConst),
-    SD_BUS_PROPERTY("Volume", "d", GetOne, 0, kConst),
+    SD_BUS_WRITABLE_PROPERTY("Volume", "d", GetVolume, SetVolume, 0, kChanges | kAnyone),
     SD_BUS_PROPERTY("Position", "x", GetZero, 0, 0),
     SD_BUS_PROPERTY("CanGoNext", "b", GetBool<1>, 0, kConst),
     SD_BUS_PROPERTY("CanGoPrevious", "b", GetBool<1>, 0, kConst),

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -106,6 +107,7 @@ public:
     void Restart(SoundSource& source, const std::function<void()>& begin) override;
     bool Lost() const override;
     void SetMediaName(const std::string& name) override;
+    void SetVolume(double volume) override;
     uint64_t Stalls() const override { return stalls_.load(std::memory_order_relaxed); }
 
 private:
@@ -265,6 +267,23 @@ void PulseDevice::SetMediaName(const std::string& name) {
     pa_threaded_mainloop_unlock(loop_);
 }
 
+// The stream's own volume at the server, on every channel: what the
+// server's mixers show as the disk's slider, 100 % at 1.
+void PulseDevice::SetVolume(double volume) {
+    pa_threaded_mainloop_lock(loop_);
+    if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream_))) {
+        pa_cvolume channels;
+        pa_cvolume_set(&channels, SoundOutput::kChannels,
+                       static_cast<pa_volume_t>(std::lround(volume * static_cast<double>(PA_VOLUME_NORM))));
+        pa_operation* set =
+            pa_context_set_sink_input_volume(context_, pa_stream_get_index(stream_), &channels, nullptr, nullptr);
+        if (set != nullptr) {
+            pa_operation_unref(set);
+        }
+    }
+    pa_threaded_mainloop_unlock(loop_);
+}
+
 // Sets the source to `to` if it is `from`, or whatever it is when `from` is
 // null, and replaces the queued sound. The loop's thread holds the lock
 // around every pull: once we hold it, no pull runs.
@@ -314,13 +333,16 @@ void PulseDevice::Replace() {
 }
 
 // The server's answer to a switch: how far its sink had mixed ahead, and
-// when. What is still ahead now, less a margin, is rewound.
+// when. What is still ahead now, less a margin, is rewound. A stream the
+// sink is not taking sound from (it has not started, or ran dry) has
+// nothing mixed ahead: there the server starts afresh from where it reads,
+// and sound written behind that would never be heard.
 void PulseDevice::Timed(pa_stream* stream, int success, void* self) {
     auto* device = static_cast<PulseDevice*>(self);
     device->replacing_ = false;
     const pa_timing_info* timing = success ? pa_stream_get_timing_info(stream) : nullptr;
     std::size_t back = 0;
-    if (timing != nullptr) {
+    if (timing != nullptr && timing->playing != 0) {
         const pa_usec_t spent = pa_timeval_age(&timing->timestamp) + kRewindMarginUs;
         if (timing->sink_usec > spent) {
             back = pa_usec_to_bytes(timing->sink_usec - spent, pa_stream_get_sample_spec(stream));
@@ -330,17 +352,16 @@ void PulseDevice::Timed(pa_stream* stream, int success, void* self) {
 }
 
 // Writes kWrittenFrames of the source's sound from `back` bytes before
-// where the server reads. PulseAudio may hold more ahead than that is long,
-// so all it held is dropped first; PipeWire's pulse server holds less (its
-// queue is shorter), and, flushed, was seen to break the new sound off a
-// quantum or more into it, so there the write alone covers all it held.
+// where the server reads, over whatever it held there. What it held beyond
+// is never heard: the server plays no further than the last write ends and
+// waits for a request's worth there (prebuf), which the next requests write
+// over. No flush: a flush empties the queue at once, and should the sink
+// take from the empty queue before the new sound comes, the server treats
+// the new sound as the end of a stall and starts from where it reads,
+// dropping what was written behind it.
 void PulseDevice::WriteQueue(std::size_t back) {
     lastGiven_ = pa_rtclock_now();
     Fill(replacement_.data(), kWrittenFrames);
-    pa_operation* flush = pipeWire_ ? nullptr : pa_stream_flush(stream_, nullptr, nullptr);
-    if (flush != nullptr) {
-        pa_operation_unref(flush);
-    }
     const std::size_t backFrames = std::min(back / kFrameBytes, kMaxBackFrames);
     pa_stream_write(stream_, replacement_.data(), kWrittenFrames * kFrameBytes, nullptr,
                     -static_cast<int64_t>(backFrames * kFrameBytes), PA_SEEK_RELATIVE_ON_READ);

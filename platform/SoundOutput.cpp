@@ -156,6 +156,9 @@ void SoundOutput::Look(std::unique_lock<std::mutex>& hold) {
         hadServer_ = hadServer_ || found.server;
         device_ = std::move(found.device);
         device_->SetMediaName(mediaName_);
+        if (volume_ >= 0) {
+            device_->SetVolume(volume_);
+        }
         if (source_ != nullptr) {
             // A source heard before comes back mid-way: faded in.
             heard_ ? device_->Resume(*source_) : device_->Attach(*source_);
@@ -184,6 +187,14 @@ void SoundOutput::SetMediaName(const std::string& name) {
     mediaName_ = name;
     if (device_) {
         device_->SetMediaName(name);
+    }
+}
+
+void SoundOutput::SetVolume(double volume) {
+    std::lock_guard<std::mutex> hold(lock_);
+    volume_ = volume;
+    if (device_) {
+        device_->SetVolume(volume);
     }
 }
 

@@ -80,6 +80,12 @@ public:
     // title that plays now. Kept for devices opened later.
     void SetMediaName(const std::string& name);
 
+    // The stream's volume at the sound server, 0 (silent) to 1 (the
+    // server's 100 %), as its mixers show it; kept for devices opened
+    // later. Until it is first set, the server chooses (it may restore what
+    // the user last gave the disk). SDL's drivers leave the sound as it is.
+    void SetVolume(double volume);
+
     // Times since the output was made that the device's thread was not run
     // in time (a machine too busy for it) and the sound server ran out of
     // sound: it played silence, or the device gave it a fresh queue, faded
@@ -100,6 +106,7 @@ private:
     std::condition_variable changed_;
     std::unique_ptr<SoundDevice> device_;
     std::string mediaName_;          // under lock_
+    double volume_ = -1;             // under lock_; below 0 until set
     SoundSource* source_ = nullptr;  // attached, whether a device pulls from it yet or not
     bool heard_ = false;             // a device has pulled from source_
     bool hadServer_ = false;         // a sound server's stream was open once

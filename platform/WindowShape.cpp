@@ -110,12 +110,48 @@ void WindowShape::Send() {
     }
     auto* display = static_cast<Display*>(display_);
     static_assert(sizeof(Box) == sizeof(XRectangle));
-    XShapeCombineRectangles(display, window_, kind_, 0, 0, reinterpret_cast<XRectangle*>(boxes.data()),
-                            static_cast<int>(boxes.size()), ShapeSet, YXBanded);
+    auto* rectangles = reinterpret_cast<XRectangle*>(boxes.data());
+    const int count = static_cast<int>(boxes.size());
+    LookForFrame();
+    const bool frameToo = kind_ == ShapeBounding && frame_ != None;
+    // What leaves the shape leaves the frame first, so that the frame's
+    // own windows never show there; what joins it joins the frame last,
+    // when the window beneath already holds it.
+    if (frameToo) {
+        XShapeCombineRectangles(display, frame_, ShapeBounding, 0, 0, rectangles, count, ShapeIntersect, YXBanded);
+    }
+    XShapeCombineRectangles(display, window_, kind_, 0, 0, rectangles, count, ShapeSet, YXBanded);
+    if (frameToo) {
+        XShapeCombineShape(display, frame_, ShapeBounding, 0, 0, window_, ShapeBounding, ShapeSet);
+    }
     XFlush(display);
     ++sends_;
     // The request: a 16-byte header, then 8 bytes a rectangle.
     bytesSent_ += 16 + 8 * static_cast<int64_t>(boxes.size());
+}
+
+// A reparenting window manager gives its frame the window's bounding shape
+// only once it has heard that the shape changed. Until then what leaves
+// the window's shape shows the frame's own windows beneath it, black on
+// openbox around a window with alpha. So the shape goes to a frame that
+// has nothing of its own to show (no decoration) as well, in the order
+// that never leaves the frame wider than the window; the manager's own copy
+// then changes nothing. The manager frames the window when it is first
+// shown, which may come late, and anew should another manager take over:
+// looked for at every send in the first seconds, until found, and once a
+// second after.
+void WindowShape::LookForFrame() {
+    constexpr uint64_t kEarly = 10000;  // ms after the first send
+    constexpr uint64_t kEvery = 1000;   // ms
+    const uint64_t now = SDL_GetTicks64();
+    if (firstSendAt_ == 0) {
+        firstSendAt_ = now;
+    }
+    if ((frame_ != None || now - firstSendAt_ >= kEarly) && now - frameSeenAt_ < kEvery) {
+        return;
+    }
+    frameSeenAt_ = now;
+    frame_ = FrameOf(display_, window_, width_, static_cast<int>(rows_.size()));
 }
 
 void WindowShape::CarryIn(bool bounding) {
@@ -128,6 +164,9 @@ void WindowShape::CarryIn(bool bounding) {
     kind_ = kind;
     Send();
     XShapeCombineMask(display, window_, bounding ? ShapeInput : ShapeBounding, 0, 0, None, ShapeSet);
+    if (!bounding && frame_ != None) {
+        XShapeCombineShape(display, frame_, ShapeBounding, 0, 0, window_, ShapeBounding, ShapeSet);
+    }
     XFlush(display);
 }
 

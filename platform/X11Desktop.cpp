@@ -20,17 +20,33 @@
 namespace yb {
 namespace {
 
-// The 32-bit items of a property of the root window (at most `limit`);
-// empty when the property is missing or of another type.
-std::vector<unsigned long> RootProperty(Display* display, const char* name, Atom type, long limit) {
+// The root window of the screen `xwindow` is on: a display may have more
+// than one screen, and the window need not be on the display's default one.
+Window RootOf(Display* display, Window xwindow) {
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, xwindow, &root, &parent, &children, &count) == 0) {
+        return DefaultRootWindow(display);
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return root;
+}
+
+// The 32-bit items of a property of `root` (at most `limit`); empty when
+// the property is missing or of another type.
+std::vector<unsigned long> RootProperty(Display* display, Window root, const char* name, Atom type, long limit) {
     Atom actualType = None;
     int format = 0;
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
     std::vector<unsigned long> items;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, name, False), 0, limit, False,
-                           type, &actualType, &format, &count, &after, &data) == Success &&
+    if (XGetWindowProperty(display, root, XInternAtom(display, name, False), 0, limit, False, type, &actualType,
+                           &format, &count, &after, &data) == Success &&
         data != nullptr && format == 32) {
         const auto* values = reinterpret_cast<const unsigned long*>(data);
         items.assign(values, values + count);
@@ -43,6 +59,11 @@ std::vector<unsigned long> RootProperty(Display* display, const char* name, Atom
 
 XErrorHandler xlibHandler = nullptr;
 
+// The window manager's frame last found around the window (FrameOf);
+// written on the user-interface thread, read on whichever thread Xlib reads
+// an error.
+std::atomic<unsigned long> shapedFrame{None};
+
 // YB-DEPART(x-errors): a late wake's BadWindow is let go
 // SDL wakes its event wait from another thread by sending a ClientMessage
 // to the window over a second connection of its own. Nothing orders that
@@ -50,9 +71,15 @@ XErrorHandler xlibHandler = nullptr;
 // server may take up the wake after the window is gone and answer BadWindow,
 // which Xlib's handler turns into an exit with status 1 when SDL closes the
 // display. There was nothing left to wake, so that error is let go.
+// A window manager's frame, too, may be gone by the time the server takes
+// up a request on it (the manager ended, or let the window go), and then
+// there is nothing left to shape.
 // Runs on whichever thread Xlib reads the error.
 int OnXError(Display* display, XErrorEvent* error) {
     if (error->error_code == BadWindow && error->request_code == X_SendEvent) {
+        return 0;
+    }
+    if (error->error_code == BadWindow && error->resourceid != None && error->resourceid == shapedFrame) {
         return 0;
     }
     return xlibHandler(display, error);
@@ -132,12 +159,31 @@ bool WindowManagerMovesWindows(SDL_Window* window) {
     auto* display = static_cast<Display*>(handle);
     // An EWMH window manager names a window of its own on the root window
     // and lists the requests it carries out.
-    if (RootProperty(display, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1).empty()) {
+    const Window root = RootOf(display, xwindow);
+    if (RootProperty(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1).empty()) {
         return false;
     }
     const Atom moveResize = XInternAtom(display, "_NET_WM_MOVERESIZE", False);
-    const std::vector<unsigned long> supported = RootProperty(display, "_NET_SUPPORTED", XA_ATOM, 4096);
+    const std::vector<unsigned long> supported = RootProperty(display, root, "_NET_SUPPORTED", XA_ATOM, 4096);
     return std::find(supported.begin(), supported.end(), moveResize) != supported.end();
+}
+
+void KeepToTheNamedScreen() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return;
+    }
+    // SDL puts a new window on the display of its own numbering whose
+    // bounds hold the window's place. Every X screen's bounds begin at
+    // (0, 0), so on a display of several screens each window would go to
+    // the first one, whatever DISPLAY names. Without XRandR SDL knows the
+    // screen DISPLAY names alone; the disk asks nothing of XRandR (no mode
+    // change, no full screen). At the hint's normal priority: the user's
+    // own word goes first.
+    if (ScreenCount(display) > 1) {
+        SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
+    }
+    XCloseDisplay(display);
 }
 
 void PreferVisualWithAlpha() {
@@ -150,15 +196,61 @@ void PreferVisualWithAlpha() {
     if (display == nullptr) {
         return;
     }
+    // A visual belongs to one screen, and the window must be on it. On a
+    // display of several screens SDL's one display is the screen DISPLAY
+    // names (KeepToTheNamedScreen); should SDL see more (XRandR asked for
+    // by the user), which screen the window goes to is not known here, and
+    // SDL takes that screen's own visual.
+    const bool screenKnown = ScreenCount(display) == 1 || SDL_GetNumVideoDisplays() == 1;
     // At the hint's normal priority: SDL takes the user's own first.
     XVisualInfo info;
-    if (XMatchVisualInfo(display, DefaultScreen(display), 32, TrueColor, &info) != 0 && info.red_mask == 0xFF0000u &&
-        info.green_mask == 0xFF00u && info.blue_mask == 0xFFu) {
+    if (screenKnown && XMatchVisualInfo(display, DefaultScreen(display), 32, TrueColor, &info) != 0 &&
+        info.red_mask == 0xFF0000u && info.green_mask == 0xFF00u && info.blue_mask == 0xFFu) {
         SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(info.visualid).c_str());
     } else {
         SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, nullptr);
     }
     XCloseDisplay(display);
+}
+
+unsigned long FrameOf(void* handle, unsigned long xwindow, int width, int height) {
+    auto* display = static_cast<Display*>(handle);
+    Window root = None;
+    Window up = xwindow;
+    Window top = None;
+    // Up to the window just below the root: the outermost of the window
+    // manager's windows around this one.
+    while (up != root) {
+        top = up;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, top, &root, &up, &children, &count) == 0) {
+            return None;
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+    }
+    if (top == xwindow) {
+        return None;
+    }
+    shapedFrame = top;
+    Window frameRoot = None;
+    int x = 0;
+    int y = 0;
+    unsigned int w = 0;
+    unsigned int h = 0;
+    unsigned int border = 0;
+    unsigned int depth = 0;
+    Window child = None;
+    int inX = -1;
+    int inY = -1;
+    if (XGetGeometry(display, top, &frameRoot, &x, &y, &w, &h, &border, &depth) == 0 ||
+        XTranslateCoordinates(display, xwindow, top, 0, 0, &inX, &inY, &child) == 0) {
+        return None;
+    }
+    const bool bare = static_cast<int>(w) == width && static_cast<int>(h) == height && inX == 0 && inY == 0;
+    return bare ? top : None;
 }
 
 bool WindowOnScreen(SDL_Window* window, int& x, int& y) {
@@ -169,7 +261,7 @@ bool WindowOnScreen(SDL_Window* window, int& x, int& y) {
     }
     auto* display = static_cast<Display*>(handle);
     Window child = 0;
-    return XTranslateCoordinates(display, xwindow, DefaultRootWindow(display), 0, 0, &x, &y, &child) != 0;
+    return XTranslateCoordinates(display, xwindow, RootOf(display, xwindow), 0, 0, &x, &y, &child) != 0;
 }
 
 namespace {
@@ -288,7 +380,8 @@ bool PointerOnScreen(SDL_Window* window, int& x, int& y) {
     int winX = 0;
     int winY = 0;
     unsigned int mask = 0;
-    XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &winX, &winY, &mask);
+    // Asked of the window, the answer still comes in its root's coordinates.
+    XQueryPointer(display, xwindow, &root, &child, &x, &y, &winX, &winY, &mask);
     return (mask & Button1Mask) != 0;
 }
 

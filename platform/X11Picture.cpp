@@ -43,6 +43,7 @@ X11Picture::X11Picture(void* display, unsigned long window, int width, int heigh
     auto* d = static_cast<Display*>(display);
     XWindowAttributes a;
     XGetWindowAttributes(d, window, &a);
+    screen_ = XScreenNumberOfScreen(a.screen);
     sent_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), kOpaque);
     pixmap_ = XCreatePixmap(d, window, static_cast<unsigned>(width), static_cast<unsigned>(height),
                             static_cast<unsigned>(depth));
@@ -86,7 +87,7 @@ void X11Picture::SetKey(TColor key, bool byAlpha) {
 
 bool X11Picture::CompositorRuns() const {
     auto* d = static_cast<Display*>(display_);
-    const std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(d));
+    const std::string name = "_NET_WM_CM_S" + std::to_string(screen_);
     return XGetSelectionOwner(d, XInternAtom(d, name.c_str(), False)) != None;
 }
 

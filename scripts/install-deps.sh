@@ -8,7 +8,7 @@ build-essential cmake pkg-config git clang-format
 libsdl2-dev libsdl2-ttf-dev libx11-dev libxext-dev libpulse-dev libasound2-dev
 libsidplay2-dev libresid-builder-dev libopenmpt-dev libmpg123-dev
 fonts-dejavu-core
-libgtest-dev libgmock-dev
+libgtest-dev libgmock-dev libebur128-dev ccache
 xvfb openbox xdotool x11-utils libxtst-dev picom
 acme lame libcairo2-dev sidplayfp xmp mpg123 sox
 pulseaudio pulseaudio-utils openmpt123 libasound2-plugins

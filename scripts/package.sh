@@ -1,22 +1,53 @@
 #!/bin/sh
-# Builds the Debian package from the build in build/ (configured and built
-# first if need be) and checks it as a distribution would: dpkg-deb --info,
-# lintian (no errors), desktop-file-validate and appstreamcli on what it
-# installs. Then unpacks it into a scratch root and starts the unpacked
-# yulebox on an Xvfb of its own, with a session bus of its own, where the
-# desktop's player controls must name the tune and show the installed icon;
-# it must then close with status 0. Prints the package's path last.
+# Builds the Debian package as Debian builds its own (the program alone, in
+# build-deb/, with dpkg-buildflags' flags and every hardening feature;
+# stripped, its debug symbols in a yulebox-dbgsym package of their own) and
+# checks it as a distribution would: dpkg-deb --info, lintian with every tag
+# shown (no error, and none of the tags that tell a package not built so,
+# or a menu entry a dock cannot use), desktop-file-validate and appstreamcli
+# on what it installs. Then unpacks it into a scratch root, asks the unpacked
+# yulebox its version without a display, and starts it on an Xvfb of its
+# own, with a session bus of its own, where the desktop's player controls
+# must name the tune and show the installed icon; it must then close with
+# status 0. Prints the package's path last.
 set -eu
 cd "$(dirname "$0")/.."
 
-[ -f build/CMakeCache.txt ] || cmake --preset release
-cmake --build build -j2 --target yulebox
-rm -f build/yulebox_*.deb
-(cd build && cpack -G DEB >/dev/null)
-deb="$(ls "$PWD"/build/yulebox_*.deb)"
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cppflags="$(dpkg-buildflags --get CPPFLAGS)"
+cmake --preset deb -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $cppflags" \
+    -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $cppflags" \
+    -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+cmake --build build-deb -j2 --target yulebox
+rm -f build-deb/yulebox_*.deb build-deb/yulebox-dbgsym_*.ddeb
+(cd build-deb && cpack -G DEB >/dev/null)
+deb="$(ls "$PWD"/build-deb/yulebox_*.deb)"
+ddeb="$(ls "$PWD"/build-deb/yulebox-dbgsym_*.ddeb)"
+
+# CPack 3.25 names the debug symbols' file in the debug package's md5sums by
+# its path in the build folder, and gives the package no documents: it is
+# made again as debhelper makes one, the sums by the installed path, the
+# file not executable, the documents' folder a link to the program's.
+redo="$(mktemp -d)"
+dpkg-deb -R "$ddeb" "$redo/pkg"
+find "$redo/pkg/usr/lib/debug" -type f -exec chmod 0644 {} +
+mkdir -p "$redo/pkg/usr/share/doc"
+ln -s yulebox "$redo/pkg/usr/share/doc/yulebox-dbgsym"
+(cd "$redo/pkg" && find usr -type f -exec md5sum {} + | sort -k 2) >"$redo/pkg/DEBIAN/md5sums"
+dpkg-deb --root-owner-group -b "$redo/pkg" "$ddeb" >/dev/null
+rm -rf "$redo"
 
 dpkg-deb --info "$deb"
-lintian --fail-on error "$deb"
+lintian_report="$(lintian --pedantic -I --fail-on error "$deb" "$ddeb")" ||
+    { echo "$lintian_report"; echo "package: lintian found errors" >&2; exit 1; }
+echo "$lintian_report"
+for tag in hardening-no-bindnow hardening-no-fortify-functions hardening-no-relro hardening-no-pie \
+    binary-has-unneeded-section unstripped-binary-or-object desktop-entry-lacks-keywords-entry; do
+    if echo "$lintian_report" | grep -q ": $tag"; then
+        echo "package: lintian says $tag" >&2
+        exit 1
+    fi
+done
 
 scratch="$(mktemp -d)"
 xvfb=""
@@ -32,6 +63,12 @@ trap cleanup EXIT
 
 root="$scratch/root"
 dpkg -x "$deb" "$root"
+# The debug symbols are the stripped program's own, by its build id.
+build_id="$(readelf -n "$root/usr/bin/yulebox" | sed -n 's/.*Build ID: //p')"
+dpkg -c "$ddeb" | grep -F "/usr/lib/debug/.build-id/$(echo "$build_id" | cut -c1-2)/$(echo "$build_id" | cut -c3-).debug" >/dev/null ||
+    { echo "package: no debug symbols for build id $build_id" >&2; exit 1; }
+[ "$(env -i "$root/usr/bin/yulebox" --version)" = "yulebox $(dpkg-deb -f "$deb" Version)" ] ||
+    { echo "package: the installed disk does not tell its version" >&2; exit 1; }
 desktop-file-validate "$root/usr/share/applications/yulebox.desktop"
 appstreamcli validate --no-net "$root/usr/share/metainfo/io.github.kvarlo.Yulebox.metainfo.xml"
 

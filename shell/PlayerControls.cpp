@@ -33,6 +33,11 @@ void TYulebox::StartMediaControls() {
     commands.stop = unlessClosed(&TYulebox::StopMusic);
     commands.raise = unlessClosed(&TYulebox::BringToFront);
     commands.quit = unlessClosed(&TYulebox::Close);
+    commands.setVolume = [this](double volume) {
+        if (!Closed()) {
+            sound_->SetVolume(volume);
+        }
+    };
     media_ = std::make_unique<MediaControls>(
         MediaIdentity{"Yulebox", "yulebox", "icons/hicolor/256x256/apps/yulebox.png"}, std::move(commands));
 }

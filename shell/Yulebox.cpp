@@ -16,7 +16,13 @@ TYulebox::TYulebox(MusicOutputs outputs)
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnShow = [this](TObject* s) { FormShow(s); };
     OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
-    SetIcon(FindResource("MAINICON"));
+    OnKeyDown = [this](TObject* s, TKey& k, TShiftState shift) { FormKeyDown(s, k, shift); };
+    const std::span<const unsigned char> icons[] = {
+        FindResource("MAINICON"),    FindResource("MAINICON16"), FindResource("MAINICON24"),
+        FindResource("MAINICON48"),  FindResource("MAINICON64"), FindResource("MAINICON128"),
+        FindResource("MAINICON256"),
+    };
+    SetIcon(icons);
     BuildLayout();
 
     scroller_ = std::make_unique<Scroller>(ScrollMessage(), ScrollText->Picture(), *ScrollYta);

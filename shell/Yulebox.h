@@ -45,6 +45,9 @@ public:
     void FormShow(TObject* sender);
     void FormClose(TObject* sender, TCloseAction& action);
     void CloseRectClick(TObject* sender);
+    // 1 to 6 pick a tune, Space pauses and resumes, Left and Right pick the
+    // previous and the next, Escape and Ctrl+Q close.
+    void FormKeyDown(TObject* sender, TKey& key, TShiftState shift);
     void BackgroundMouseMove(TObject* sender, TShiftState shift, int x, int y);
     void MusikStartClick(TObject* sender);
     void AnimerarTimer(TObject* sender);

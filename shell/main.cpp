@@ -4,10 +4,15 @@
 
 #include "platform/Application.h"
 #include "platform/StandardStreams.h"
+#include "shell/CommandLine.h"
 #include "shell/Yulebox.h"
 
-int main(int, char**) {
+int main(int argc, char** argv) {
     yb::OpenStandardStreams();
+    // Before the application object: --help and --version need no display.
+    if (const std::optional<int> answered = yb::AnswerCommandLine({argv, static_cast<size_t>(argc)})) {
+        return *answered;
+    }
     yb::TApplication application;
     try {
         // Titled first, so that a failed start-up is reported under it.

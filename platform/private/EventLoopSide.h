@@ -20,6 +20,7 @@ struct EventLoopSide {
     static void MouseMoved(TForm& form, int x, int y, TShiftState shift) { form.MouseMoved(x, y, shift); }
     static void MouseDown(TForm& form, int x, int y) { form.MouseDown(x, y); }
     static void MouseUp(TForm& form, int x, int y) { form.MouseUp(x, y); }
+    static void KeyDown(TForm& form, TKey key, TShiftState shift) { form.KeyDown(key, shift); }
     // During a move the program makes itself, puts the window where the
     // mouse has taken it; during one the window manager makes, watches for
     // its end. False once no move goes on.

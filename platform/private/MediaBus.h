@@ -31,6 +31,7 @@ public:
     struct State {
         PlaybackStatus status = PlaybackStatus::Stopped;
         TrackInfo track;
+        double volume = 1.0;  // as last set through the bus
     };
     State Snapshot() const;
     const MediaIdentity& Identity() const { return identity_; }
@@ -38,6 +39,9 @@ public:
     // Runs the command on the user-interface thread and waits for it;
     // answers the call, with an error if the command threw.
     int Run(std::function<void()> MediaCommands::*command, sd_bus_message* call);
+    // Sets the volume on the user-interface thread, clamped to 0..1, and
+    // shows it from then on; <0 if the command threw.
+    int SetVolume(double volume, sd_bus_error* error);
 
     // The MPRIS objects (Mpris.cpp): adds both interfaces; <0 on failure.
     static int AddObjects(sd_bus* bus, MediaBus* self, sd_bus_slot** root, sd_bus_slot** player);
@@ -64,6 +68,7 @@ private:
     mutable std::mutex lock_;  // the state and whether it changed
     State state_;
     bool changed_ = false;
+    bool volumeChanged_ = false;
     bool stopping_ = false;  // user-interface thread only
 };
 

@@ -40,6 +40,9 @@ public:
     virtual bool Lost() const = 0;
     // Names what plays, where the device has a name to show.
     virtual void SetMediaName(const std::string&) {}
+    // Sets the volume, 0 to 1 of the server's 100 %, where the device has
+    // one of its own at the server.
+    virtual void SetVolume(double) {}
     // Times the device's thread was not run in time and the sound server
     // ran out of sound, where the device can tell (see SoundOutput::Stalls).
     virtual uint64_t Stalls() const { return 0; }

@@ -38,10 +38,10 @@ public:
     void Update(const SDL_Surface* canvas, const std::vector<TRect>& changed);
 
     // How often the shape went to the X server since the colour key was
-    // set, one request each: only when the set of see-through pixels
-    // changed.
+    // set, one request each (two more for a window manager's frame shaped
+    // with it): only when the set of see-through pixels changed.
     int Sends() const { return sends_; }
-    // Bytes of the shape requests sent so far.
+    // Bytes of the window's own shape requests sent so far.
     int64_t BytesSent() const { return bytesSent_; }
     // Whether the shape as last sent holds (x, y), that is, shows it.
     bool Holds(int x, int y) const;
@@ -62,6 +62,7 @@ private:
     std::vector<Run>& Scan(const SDL_Surface* canvas, int y);
     bool Rescan(const SDL_Surface* canvas, int y);
     void Send();
+    void LookForFrame();
 
     void* display_;
     unsigned long window_;
@@ -73,6 +74,9 @@ private:
     std::vector<Box> boxes_;              // the shape as sent, kept to spare allocations
     int sends_ = 0;
     int64_t bytesSent_ = 0;
+    unsigned long frame_ = 0;   // the window manager's frame, shaped too; 0 for none
+    uint64_t firstSendAt_ = 0;  // SDL ticks, ms
+    uint64_t frameSeenAt_ = 0;  // SDL ticks, ms
 };
 
 }  // namespace yb

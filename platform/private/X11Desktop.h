@@ -46,9 +46,10 @@ bool WindowMapped(SDL_Window* window);
 
 // An X server with no client left resets itself, and a connection asked
 // for meanwhile fails. SDL opens the display once to see that it can, closes
-// it, and opens it again: on a server that nothing else uses yet (a kiosk,
-// a session just starting) that second open could fail. One of these, made
-// before SDL opens the display and kept until it has, is a client all along.
+// it, and opens it again, and the program looks at the display before SDL
+// does: on a server that nothing else uses yet (a kiosk, a session just
+// starting) a later open could fail. One of these, made before the first
+// look and kept until SDL has opened the display, is a client all along.
 // Nothing away from X. User-interface thread.
 class HoldXServer {
 public:
@@ -68,6 +69,11 @@ private:
 // one, and puts this one back when it closes the display.
 void ForgiveLateWakes();
 
+// Has SDL put its windows on the screen that DISPLAY names, where the
+// display has more than one. User-interface thread, before SDL opens the
+// display; changes nothing away from X.
+void KeepToTheNamedScreen();
+
 // Asks SDL for a 32-bit visual with alpha for the windows it makes next,
 // where the X display has one: a compositor then draws their see-through
 // pixels by alpha. Changes nothing away from X; a visual the user names in
@@ -80,6 +86,14 @@ void PreferVisualWithAlpha();
 // no sound plays on with no window. Whichever thread Xlib finds the
 // connection gone on calls it; install before SDL first opens the display.
 void EndOnLostDisplay(const std::string& title);
+
+// The window manager's frame around `xwindow`, a window of `width` by
+// `height` pixels, where the frame has the window's own size and place (no
+// decoration of the manager's around it); 0 otherwise, or with no
+// window manager. A few round trips. A BadWindow on the frame last found
+// is let go from then on, where ForgiveLateWakes is in place: the manager
+// may destroy it at any moment.
+unsigned long FrameOf(void* display, unsigned long xwindow, int width, int height);
 
 // Where the window really is on the screen, asked of the display server:
 // SDL's own idea lags where the window manager placed the window itself

@@ -42,7 +42,8 @@ public:
     void SetKey(TColor key, bool byAlpha);
     // Whether the window's visual carries alpha.
     bool HasAlpha() const { return hasAlpha_; }
-    // Whether a compositing manager draws this screen now (a round trip).
+    // Whether a compositing manager draws the window's screen now (a round
+    // trip).
     bool CompositorRuns() const;
 
     // Sends the pixels of `areas` in `canvas` that differ from what was
@@ -77,6 +78,7 @@ private:
     void* image_ = nullptr;  // an XImage over sent_
     int width_;
     int height_;
+    int screen_ = 0;  // the X screen the window is on
     bool hasAlpha_;
     std::optional<Uint32> key_;  // the key's canvas value
     bool keepUnderKey_ = true;   // nothing goes out for it, or alpha 0

@@ -1,6 +1,7 @@
 #include "tests/assets/AudioAnalysis.h"
 
 #include "tests/assets/SidRender.h"
+#include "tests/support/Fft.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,40 +13,13 @@ namespace {
 
 constexpr std::size_t kBlock = 4096;
 
-// In-place iterative radix-2 FFT; data.size() is a power of two.
-void fft(std::vector<std::complex<double>>& data) {
-    const std::size_t n = data.size();
-    for (std::size_t i = 1, j = 0; i < n; ++i) {
-        std::size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) {
-            j ^= bit;
-        }
-        j ^= bit;
-        if (i < j) {
-            std::swap(data[i], data[j]);
-        }
-    }
-    for (std::size_t len = 2; len <= n; len <<= 1) {
-        const std::complex<double> step = std::polar(1.0, -2 * std::numbers::pi / static_cast<double>(len));
-        for (std::size_t i = 0; i < n; i += len) {
-            std::complex<double> w = 1;
-            for (std::size_t k = 0; k < len / 2; ++k, w *= step) {
-                const auto even = data[i + k];
-                const auto odd = data[i + k + len / 2] * w;
-                data[i + k] = even + odd;
-                data[i + k + len / 2] = even - odd;
-            }
-        }
-    }
-}
-
 double peakFrequency(const std::vector<std::int16_t>& samples, std::size_t first) {
     std::vector<std::complex<double>> block(kBlock);
     for (std::size_t i = 0; i < kBlock; ++i) {
         const double hann = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i) / kBlock);
         block[i] = samples[first + i] * hann;
     }
-    fft(block);
+    yb::test::Fft(block);
     const double binHz = static_cast<double>(kSampleRate) / kBlock;
     std::size_t best = 0;
     for (auto bin = static_cast<std::size_t>(60 / binHz); bin < static_cast<std::size_t>(2000 / binHz); ++bin) {

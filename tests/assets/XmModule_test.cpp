@@ -37,6 +37,7 @@ struct PatternSummary {
     int packing = -1;
     int rows = 0;
     std::array<int, kChannels> notesPerChannel{};
+    std::array<std::set<int>, kChannels> instrumentsPerChannel;
     std::set<int> pitches;
 };
 
@@ -54,6 +55,9 @@ std::size_t readPattern(const std::vector<std::uint8_t>& f, std::size_t at, Patt
             ++i;
         }
         const int note = (mask & 1) ? f.at(i) : 0;
+        if (mask & 2) {
+            p.instrumentsPerChannel[static_cast<std::size_t>(cell % kChannels)].insert(f.at(i + (mask & 1)));
+        }
         i += static_cast<std::size_t>(std::popcount(static_cast<unsigned>(mask & 0x1F)));
         if (note > 0 && note < 97) {
             ++p.notesPerChannel[static_cast<std::size_t>(cell % kChannels)];
@@ -117,6 +121,28 @@ TEST_F(FelizXm, EveryPatternHoldsMusicOnSeveralChannels) {
         EXPECT_EQ(p.rows, 128);
         EXPECT_GE(std::count_if(p.notesPerChannel.begin(), p.notesPerChannel.end(), [](int n) { return n >= 8; }), 3);
         EXPECT_GE(p.pitches.size(), 10u);
+    }
+}
+
+// Instruments 7 to 18 are the drums and percussion; they play on the
+// fourth channel alone, and nothing else does, so no tune note cuts a hit
+// short and no hit cuts a tune note.
+TEST_F(FelizXm, PercussionPlaysOnAChannelOfItsOwn) {
+    constexpr int kFirstDrum = 7;
+    constexpr int kLastDrum = 18;
+    const auto isDrum = [](int instrument) { return instrument >= kFirstDrum && instrument <= kLastDrum; };
+    std::size_t at = kHeaderStart + le(file_, kHeaderStart, 4);
+    for (int index = 0; index < 18; ++index) {
+        SCOPED_TRACE("pattern " + std::to_string(index));
+        PatternSummary p;
+        at = readPattern(file_, at, p);
+        const auto& drums = p.instrumentsPerChannel[kChannels - 1];
+        EXPECT_FALSE(drums.empty());
+        EXPECT_TRUE(std::all_of(drums.begin(), drums.end(), isDrum));
+        for (int c = 0; c + 1 < kChannels; ++c) {
+            const auto& tuned = p.instrumentsPerChannel[static_cast<std::size_t>(c)];
+            EXPECT_TRUE(std::none_of(tuned.begin(), tuned.end(), isDrum)) << "channel " << c + 1;
+        }
     }
 }
 

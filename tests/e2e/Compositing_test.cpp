@@ -3,7 +3,10 @@
 // beside it. The disk runs with no settings of the test's own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <set>
+#include <string>
 #include <thread>
 
 #include "assets/Resources.h"
@@ -94,18 +97,45 @@ TEST_F(Desktops, OneClickSwitchesTheTuneAfterAnotherWindowHadTheFocus) {
     EXPECT_TRUE(switched) << "the first click on song 6 was lost";
 }
 
+// Every colour a figure of the band may show: the band's own picture, the
+// walkers, the sled and the snowman's head, less the key colour.
+std::set<test::Rgb> FigureColors() {
+    std::set<test::Rgb> colors;
+    auto add = [&](const char* name, int rows) {
+        TBitmap picture;
+        picture.LoadFromMemory(FindResource(name));
+        for (int y = 0; y < std::min(rows, picture.Height()); ++y) {
+            for (int x = 0; x < picture.Width(); ++x) {
+                const TColor c = picture.Pixel(x, y);
+                colors.insert(test::Rgb{c.r, c.g, c.b});
+            }
+        }
+    };
+    add("TYULEBOX_BACKGROUND", kBandHeight);
+    for (const char* sprite :
+         {"IDR_KALKE", "IDR_SNOGUBBEHUVUD", "IDR_TOMTESTEG1", "IDR_TOMTESTEG2", "IDR_TOMTESTEG3"}) {
+        add(sprite, 1 << 15);
+    }
+    colors.erase(kKey);
+    return colors;
+}
+
 // What captures of the band as fast as the screen can be read showed.
 struct Watched {
     int frames = 0;
     int keyFrames = 0;
     long keyPixels = 0;
-    int groundPixels = 0;  // in the last capture
+    int strayFrames = 0;  // with a pixel that is neither the desktop nor a figure
+    long strayPixels = 0;
+    std::string firstStray;  // where, and what it showed
+    int groundPixels = 0;    // in the last capture
 };
 
 // Captures the band, with a strip of the desktop left of the window for
 // the desktop's own colour (a compositor paints it anew), for `limit`.
 Watched Watch(const test::Desktop& desk, std::chrono::milliseconds limit) {
     constexpr int kStrip = 4;
+    const std::set<test::Rgb> figures = FigureColors();
     Watched w;
     const auto end = Clock::now() + limit;
     while (Clock::now() < end) {
@@ -116,25 +146,38 @@ Watched Watch(const test::Desktop& desk, std::chrono::milliseconds limit) {
         }
         const test::Rgb ground = shot.At(0, 0);
         int keys = 0;
+        int strays = 0;
         w.groundPixels = 0;
         for (int y = 0; y < kBandHeight; ++y) {
             for (int x = kStrip; x < kBandWidth + kStrip; ++x) {
                 const test::Rgb p = shot.At(x, y);
                 keys += p == kKey ? 1 : 0;
                 w.groundPixels += p == ground ? 1 : 0;
+                if (p != ground && p != kKey && !figures.contains(p)) {
+                    if (w.firstStray.empty()) {
+                        w.firstStray = "(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " +
+                                       std::to_string(p.b) + ") at " + std::to_string(x - kStrip) + ", " +
+                                       std::to_string(y);
+                    }
+                    ++strays;
+                }
             }
         }
         ++w.frames;
         w.keyFrames += keys > 0 ? 1 : 0;
         w.keyPixels += keys;
+        w.strayFrames += strays > 0 ? 1 : 0;
+        w.strayPixels += strays;
     }
     return w;
 }
 
-// Never a pixel of the key colour, and the desktop's own colour wherever
-// the band is see-through.
+// Never a pixel of the key colour, nor one that is neither the desktop nor
+// a figure, and the desktop's own colour wherever the band is see-through.
 void ExpectSeeThrough(const Watched& w) {
     EXPECT_EQ(w.keyPixels, 0) << "in " << w.keyFrames << " of " << w.frames << " captures";
+    EXPECT_EQ(w.strayPixels, 0) << "in " << w.strayFrames << " of " << w.frames << " captures, the first "
+                                << w.firstStray;
     EXPECT_GT(w.groundPixels, 20000) << "the band is not see-through";
     EXPECT_GT(w.frames, 20);
 }
@@ -146,12 +189,13 @@ struct SeeThroughCase {
 
 class SeeThrough : public Desktops, public testing::WithParamInterface<SeeThroughCase> {};
 
-// For 30 s while the procession walks.
-TEST_P(SeeThrough, NoKeyColoredPixelEverShowsInTheBand) {
+// For 30 s while the procession walks: only the desktop and the figures,
+// at every band tick too.
+TEST_P(SeeThrough, TheBandShowsOnlyTheDesktopAndTheFigures) {
     ASSERT_NO_FATAL_FAILURE(StartAll(GetParam().compositing, false));
     const Watched w = Watch(*desk_, 30s);
-    std::printf("%d captures of the band in 30 s, %d with the key colour (%ld pixels)\n", w.frames, w.keyFrames,
-                w.keyPixels);
+    std::printf("%d captures of the band in 30 s, %d with the key colour (%ld pixels), %d with others (%ld pixels)\n",
+                w.frames, w.keyFrames, w.keyPixels, w.strayFrames, w.strayPixels);
     ExpectSeeThrough(w);
     EXPECT_GT(w.frames, 100);
     EXPECT_TRUE(app_->Running());

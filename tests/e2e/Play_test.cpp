@@ -43,6 +43,37 @@ protected:
 
 TEST_F(PlayingToFile, EachButtonPlaysItsTuneShowsItPressedAndNamesIt) { PlayEachButton(); }
 
+// The disk started on the second screen of a two-screen display: it opens
+// there, not on the first, and works there as it does there.
+class PlayingOnTheSecondScreen : public PlayingToFile {
+protected:
+    static void SetUpTestSuite() { desk_ = &test::SecondScreenDesktop(); }
+};
+
+TEST_F(PlayingOnTheSecondScreen, ShowsThereSeeThroughAndEachButtonPlaysItsTune) {
+    TBitmap background;
+    background.LoadFromMemory(FindResource("TYULEBOX_BACKGROUND"));
+    const auto g = desk_->WindowGeometry(id_);
+    const auto shot = desk_->Shot();
+    ASSERT_GT(shot.width, 0);
+    // The band's rows above the figures: the screen's white desktop where
+    // the picture has the key colour, the picture everywhere else.
+    int seeThrough = 0;
+    int wrong = 0;
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 658; ++x) {
+            const TColor own = background.Pixel(x, y);
+            const bool key = own == TColor{50, 57, 71};
+            const test::Rgb want = key ? test::Rgb{255, 255, 255} : test::Rgb{own.r, own.g, own.b};
+            seeThrough += key ? 1 : 0;
+            wrong += shot.At(g.x + x, g.y + y) == want ? 0 : 1;
+        }
+    }
+    EXPECT_GT(seeThrough, 1000);
+    EXPECT_EQ(wrong, 0) << "of the band's top rows on the second screen";
+    PlayEachButton();
+}
+
 TEST_P(PlayingThroughSoundServer, EachButtonPlaysItsTuneShowsItPressedAndNamesIt) { PlayEachButton(); }
 
 TEST_P(PlayingThroughSoundServer, ServerKilledAndRestartedTheWindowAnswersAndTheNextTunePlays) {
@@ -64,6 +95,11 @@ TEST_P(PlayingThroughSoundServer, ServerKilledAndRestartedTheWindowAnswersAndThe
         ASSERT_TRUE(server_->Start());
         recorder_ = std::make_unique<test::MonitorRecorder>(*server_);
         ASSERT_TRUE(recorder_->WaitRecording());
+        // The disk finds the server again by itself and plays the tune
+        // chosen meanwhile; a click then starts it again from its opening.
+        // (A click just as the sound came back would be heard as the
+        // opening's first moment and the opening again.)
+        EXPECT_TRUE(SoundsAgainAfter(0)) << "the tune chosen meanwhile never sounded";
         EXPECT_TRUE(ClickPlays(6, 1.0)) << "after the server came back";
     }
     Close();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,22 +24,6 @@ std::string Trimmed(std::string text) {
         text.pop_back();
     }
     return text;
-}
-
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
-    const auto giveUp = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > giveUp) {
-            return false;
-        }
-        std::this_thread::sleep_for(100ms);
-    }
-    return true;
-}
-
-bool AllZero(const std::vector<int16_t>& samples, size_t from) {
-    return std::all_of(samples.begin() + static_cast<long>(std::min(from, samples.size())), samples.end(),
-                       [](int16_t v) { return v == 0; });
 }
 
 // Where `probe` lies in the stereo `reference`, in frames, or npos.
@@ -91,8 +76,6 @@ protected:
 
     std::string SinkInputs() const { return test::Run({"pactl", "list", "sink-inputs"}, server_->ClientEnv()).output; }
 
-    size_t Frames() const { return Capture().size() / 2; }
-
     // The song that the desktop's controls say plays, from its track id.
     // playerctl quotes an object path: '/io/...'.
     static int TrackNumber() {
@@ -107,18 +90,10 @@ protected:
         const size_t before = Frames();
         const auto g = desk_->WindowGeometry(id_);
         desk_->Click(g.x + 430, g.y + 104 + 45 * (n - 1) + 14);
-        if (WaitUntil([&] { return Frames() > before + 22050 && !AllZero(Capture(), 2 * before); })) {
+        if (WaitUntil([&] { return Frames() > before + 22050 && !SilentFrom(Capture(), 2 * before); })) {
             return ::testing::AssertionSuccess();
         }
         return ::testing::AssertionFailure() << FindSong(n)->caption << " never sounded";
-    }
-
-    // Waits until the monitor has been silent for half a second.
-    bool FallsSilent() const {
-        return WaitUntil([&] {
-            const std::vector<int16_t> all = Capture();
-            return all.size() > 44100 && AllZero(all, all.size() - 44100);
-        });
     }
 
     std::unique_ptr<test::SessionBus> bus_;
@@ -132,7 +107,9 @@ TEST_P(PlayerControls, MetadataNamesThePlayingTuneAndAClickInTheWindowIsSeen) {
     EXPECT_TRUE(ShowsPressed(first));
     EXPECT_EQ(Ctl({"metadata", "title"}), song.caption);
     EXPECT_EQ(Ctl({"metadata", "artist"}), song.kind == SongKind::Sid ? "Brimvald" : "Ostrik");
-    EXPECT_TRUE(Ctl({"metadata", "mpris:artUrl"}).ends_with("/share/icons/hicolor/256x256/apps/yulebox.png"));
+    const std::string art = Ctl({"metadata", "mpris:artUrl"});
+    EXPECT_TRUE(art.ends_with("/share/icons/hicolor/256x256/apps/yulebox.png")) << art;
+    EXPECT_TRUE(art.starts_with("file://") && std::filesystem::is_regular_file(art.substr(7))) << art;
     const std::string identity =
         test::Run({"dbus-send", "--session", "--print-reply", "--dest=org.mpris.MediaPlayer2.yulebox",
                    "/org/mpris/MediaPlayer2", "org.freedesktop.DBus.Properties.Get", "string:org.mpris.MediaPlayer2",
@@ -179,17 +156,13 @@ TEST_P(PlayerControls, PauseSilencesTheTuneAndPlayGoesOnWithIt) {
         std::this_thread::sleep_for(1s);
         Ctl({"pause"});
         EXPECT_EQ(Ctl({"status"}), "Paused");
-        ASSERT_TRUE(FallsSilent());
-        const size_t quiet = Capture().size();
-        std::this_thread::sleep_for(1s);
-        EXPECT_TRUE(AllZero(Capture(), quiet)) << "a paused tune sounded";
+        ASSERT_TRUE(StaysSilent());
         EXPECT_TRUE(ShowsPressed(n));
 
         const size_t before = Frames();
         Ctl({"play"});
         EXPECT_EQ(Ctl({"status"}), "Playing");
-        ASSERT_TRUE(WaitUntil([&] { return !AllZero(Capture(), 2 * before) && Frames() > before + 44100; }))
-            << "play brought no sound back";
+        ASSERT_TRUE(SoundsAgainAfter(before)) << "play brought no sound back";
         EXPECT_EQ(TrackNumber(), n);
         if (song.kind == SongKind::Stream) {
             // The stream goes on from where it was held, not from its opening.
@@ -207,6 +180,46 @@ TEST_P(PlayerControls, PauseSilencesTheTuneAndPlayGoesOnWithIt) {
             EXPECT_GT(at, 44100u) << "the stream started again from its opening";
         }
     }
+    Close();
+}
+
+// The desktop's volume slider sets the disk's own stream at the sound
+// server, as the server's mixers show it; what cannot be a volume is taken
+// to the nearest that can.
+TEST_P(PlayerControls, VolumeSetsTheStreamsVolumeAtTheSoundServer) {
+    EXPECT_EQ(std::stod(Ctl({"volume"})), 1.0);
+    struct Case {
+        const char* set;
+        double shown;
+        const char* atServer;  // pactl's raw volume on each channel
+    };
+    const Case cases[] = {
+        {"0.5", 0.5, "32768"}, {"0.25", 0.25, "16384"}, {"0", 0.0, "0"},
+        {"1", 1.0, "65536"},   {"-0.2", 0.0, "0"},      {"1.7", 1.0, "65536"},
+    };
+    auto serverShows = [&](const std::string& raw) {
+        const std::string inputs = SinkInputs();
+        const size_t line = inputs.find("\tVolume: ");
+        const std::string volume = line == std::string::npos ? "" : inputs.substr(line, inputs.find('\n', line) - line);
+        return volume.find("front-left: " + raw + " /") != std::string::npos &&
+               volume.find("front-right: " + raw + " /") != std::string::npos;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set);
+        // As a desktop's slider sets it: the property, through the bus.
+        const test::Finished set = test::Run(
+            {"dbus-send", "--session", "--print-reply", "--dest=org.mpris.MediaPlayer2.yulebox",
+             "/org/mpris/MediaPlayer2", "org.freedesktop.DBus.Properties.Set", "string:org.mpris.MediaPlayer2.Player",
+             "string:Volume", std::string("variant:double:") + c.set});
+        EXPECT_EQ(set.exitCode, 0) << set.output;
+        EXPECT_TRUE(WaitUntil([&] { return serverShows(c.atServer); }, 10s)) << SinkInputs();
+        EXPECT_EQ(std::stod(Ctl({"volume"})), c.shown);
+    }
+    // A switch of tunes keeps the volume; playerctl sets it as panels do.
+    Ctl({"volume", "0.5"});
+    ASSERT_TRUE(WaitUntil([&] { return serverShows("32768"); }, 10s)) << SinkInputs();
+    ASSERT_TRUE(ClickAndHear(5));
+    EXPECT_TRUE(serverShows("32768")) << SinkInputs();
     Close();
 }
 

@@ -6,6 +6,22 @@
 
 namespace yb {
 
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto giveUp = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > giveUp) {
+            return false;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    return true;
+}
+
+bool SilentFrom(const std::vector<int16_t>& samples, size_t from) {
+    return std::all_of(samples.begin() + static_cast<long>(std::min(from, samples.size())), samples.end(),
+                       [](int16_t v) { return v == 0; });
+}
+
 size_t FindOpening(const std::vector<int16_t>& capture, const std::vector<int16_t>& reference, size_t& refStart) {
     constexpr size_t kProbe = 512;
     refStart = 0;

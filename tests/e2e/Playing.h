@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,6 +28,13 @@
 namespace yb {
 
 using namespace std::chrono_literals;
+
+// Waits, looking every 100 ms, until `done` holds (true) or `limit` is
+// over (false).
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s);
+
+// Whether every sample from `from` on is zero.
+bool SilentFrom(const std::vector<int16_t>& samples, size_t from);
 
 // Where the reference's opening shows up in the capture, or npos. Leading
 // silence is skipped on both sides: the device may play some before the
@@ -233,21 +241,31 @@ protected:
         return ::testing::AssertionSuccess() << song.caption << " " << match;
     }
 
-    // Whether button `n` shows pressed and the others released.
-    bool ShowsPressed(int n) const {
+    // How each button shows on the screen, top to bottom: U released, D
+    // pressed, ? neither.
+    std::string ButtonsShown() const {
         TBitmap up;
         TBitmap down;
         up.LoadFromMemory(FindResource("TYULEBOX_SONGUP"));
         down.LoadFromMemory(FindResource("TYULEBOX_SONGDOWN"));
+        // The top edge row of a button lies above its caption.
+        const TColor u = up.Pixel(80, 0);
+        const TColor d = down.Pixel(80, 0);
         const auto g = desk_->WindowGeometry(id_);
         const auto shot = desk_->Shot();
-        bool all = true;
+        std::string shown;
         for (int b = 1; b <= kSongCount; ++b) {
-            // The top edge row of a button lies above its caption.
-            const TColor want = (b == n ? down : up).Pixel(80, 0);
-            all = all && shot.At(g.x + 424 + 80, g.y + 104 + 45 * (b - 1)) == test::Rgb{want.r, want.g, want.b};
+            const test::Rgb at = shot.At(g.x + 424 + 80, g.y + 104 + 45 * (b - 1));
+            shown += at == test::Rgb{u.r, u.g, u.b} ? 'U' : at == test::Rgb{d.r, d.g, d.b} ? 'D' : '?';
         }
-        return all;
+        return shown;
+    }
+
+    // Whether button `n` shows pressed and the others released.
+    bool ShowsPressed(int n) const {
+        std::string want(kSongCount, 'U');
+        want[static_cast<size_t>(n - 1)] = 'D';
+        return ButtonsShown() == want;
     }
 
     // Every button plays its tune, shows pressed and names the tune.
@@ -312,6 +330,35 @@ protected:
         server_.reset();
     }
     std::vector<int16_t> Capture() const override { return recorder_->Samples(); }
+
+    // Stereo frames caught so far.
+    size_t Frames() const { return Capture().size() / 2; }
+
+    // Waits until the monitor has been silent for half a second.
+    bool FallsSilent() const {
+        return WaitUntil([&] {
+            const std::vector<int16_t> all = Capture();
+            return all.size() > 44100 && SilentFrom(all, all.size() - 44100);
+        });
+    }
+
+    // A paused tune: silent, and silent for a second more.
+    ::testing::AssertionResult StaysSilent() const {
+        if (!FallsSilent()) {
+            return ::testing::AssertionFailure() << "the tune never fell silent";
+        }
+        const size_t quiet = Capture().size();
+        std::this_thread::sleep_for(1s);
+        if (!SilentFrom(Capture(), quiet)) {
+            return ::testing::AssertionFailure() << "a paused tune sounded";
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    // Whether a second of sound comes after frame `before`.
+    bool SoundsAgainAfter(size_t before) const {
+        return WaitUntil([&] { return !SilentFrom(Capture(), 2 * before) && Frames() > before + 44100; });
+    }
 
     std::unique_ptr<test::PulseServer> server_;
     std::unique_ptr<test::MonitorRecorder> recorder_;

@@ -14,6 +14,7 @@
 
 #include "tests/support/Desktop.h"
 #include "tests/support/Files.h"
+#include "tests/support/LateWindowManager.h"
 #include "tests/support/PulseServer.h"
 
 namespace yb {
@@ -46,6 +47,19 @@ bool Catches(pid_t pid, int signal) {
         }
     }
     return false;
+}
+
+// Waits for the disk's window, lets it play a second and a half, clicks
+// its close mark and waits for its end: its status, or -1.
+int PlayThenCloseByTheMark(const test::Desktop& desk, test::Child& app) {
+    const std::string id = desk.FindWindow(kTitle, 30s);
+    if (id.empty()) {
+        return -1;
+    }
+    std::this_thread::sleep_for(1500ms);
+    const auto g = desk.WindowGeometry(id);
+    desk.Click(g.x + 640, g.y + 52);
+    return app.WaitExit(10s);
 }
 
 // A login starts the window manager and the session's programs side by
@@ -85,6 +99,24 @@ TEST(BesideItsWindowManager, TheWindowShowsAndSigtermEndsItEveryTime) {
         slowest = std::max(slowest, took);
     }
     std::printf("window unseen in %d of %d runs; slowest end after SIGTERM %.2f s\n", unseen, kRuns, Seconds(slowest));
+}
+
+// openbox names itself before its event loop runs, and a map request that
+// reaches it in between waits for the next event it gets: a login that
+// starts both at once may meet that moment. The window must still show,
+// and the disk must still end on SIGTERM.
+TEST(BesideItsWindowManager, AMapRequestLeftWaitingIsAskedAgain) {
+    test::Desktop desk(false);
+    ASSERT_TRUE(desk.Ok());
+    test::LateWindowManager manager(desk.Display());
+    ASSERT_TRUE(manager.Ok());
+    auto env = desk.Env();
+    env["SDL_AUDIODRIVER"] = "dummy";
+    test::Child app({YULEBOX_EXE}, env, testing::TempDir() + "yulebox-late-wm.log");
+    EXPECT_FALSE(desk.FindWindow(kTitle, 20s).empty()) << "map requests: " << manager.MapRequests();
+    kill(app.Pid(), SIGTERM);
+    Clock::duration took{};
+    EXPECT_EQ(TimedExit(app, 10s, took), 0) << app.Log();
 }
 
 enum class Moment { Starting, Showing, Playing, Switching };
@@ -185,12 +217,7 @@ TEST(WithoutASessionBus, NothingTheDiskStartedIsLeftAfterItsClose) {
     env["XDG_RUNTIME_DIR"] = runtime.Path().string();
     env[mark.substr(0, mark.find('='))] = mark.substr(mark.find('=') + 1);
     test::Child app({YULEBOX_EXE}, env, testing::TempDir() + "yulebox-nobus.log", {"DBUS_SESSION_BUS_ADDRESS"});
-    const std::string id = desk.FindWindow(kTitle, 30s);
-    ASSERT_FALSE(id.empty()) << app.Log();
-    std::this_thread::sleep_for(1500ms);
-    const auto g = desk.WindowGeometry(id);
-    desk.Click(g.x + 640, g.y + 52);
-    ASSERT_EQ(app.WaitExit(10s), 0) << app.Log();
+    ASSERT_EQ(PlayThenCloseByTheMark(desk, app), 0) << app.Log();
     std::this_thread::sleep_for(500ms);
     const std::vector<pid_t> left = ProcessesMarked(mark);
     std::string names;
@@ -249,12 +276,7 @@ TEST(OnStderr, OnlyTheDisksOwnLines) {
         SCOPED_TRACE(c.what);
         test::Child app({YULEBOX_EXE}, c.env, testing::TempDir() + "yulebox-stderr.log", unset);
         if (c.display) {
-            const std::string id = desk.FindWindow(kTitle, 30s);
-            ASSERT_FALSE(id.empty()) << app.Log();
-            std::this_thread::sleep_for(2s);
-            const auto g = desk.WindowGeometry(id);
-            desk.Click(g.x + 640, g.y + 52);
-            EXPECT_EQ(app.WaitExit(10s), 0) << app.Log();
+            EXPECT_EQ(PlayThenCloseByTheMark(desk, app), 0) << app.Log();
         } else {
             EXPECT_EQ(app.WaitExit(20s), 1) << app.Log();
             EXPECT_NE(app.Log(), "") << "the disk says why it cannot start";

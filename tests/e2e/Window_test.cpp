@@ -2,9 +2,13 @@
 // person would: look at it, drag it, click it.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <map>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "assets/Resources.h"
 #include "platform/Graphics.h"
@@ -42,6 +46,27 @@ TEST_F(OnTheDesktop, OpensAtItsPlaceWithItsSizeAndTitle) {
     EXPECT_EQ(g.width, 658);
     EXPECT_EQ(g.height, 655);
     EXPECT_NE(desk_->Run({"xdotool", "getwindowname", id_}).find("Kvarlo - Yulebox 2004"), std::string::npos);
+}
+
+// A dock or task bar ties the window to the menu's entry by its WM_CLASS and
+// shows the icon at whatever size it draws.
+TEST_F(OnTheDesktop, TheDockTiesTheWindowToItsDesktopEntryAndFindsEveryIconSize) {
+    const std::string entry = test::ReadText(std::string(YB_SOURCE_ROOT) + "/assets/yulebox.desktop");
+    const std::string key = "\nStartupWMClass=";
+    const size_t at = entry.find(key);
+    ASSERT_NE(at, std::string::npos) << entry;
+    const std::string startupClass = entry.substr(at + key.size(), entry.find('\n', at + 1) - at - key.size());
+    EXPECT_EQ(desk_->Run({"xprop", "-id", id_, "WM_CLASS"}),
+              "WM_CLASS(STRING) = \"yulebox\", \"" + startupClass + "\"\n");
+
+    std::vector<std::string> sizes;
+    const std::string icons = desk_->Run({"xprop", "-len", "1000000", "-id", id_, "_NET_WM_ICON"});
+    for (size_t icon = icons.find("Icon ("); icon != std::string::npos; icon = icons.find("Icon (", icon + 1)) {
+        sizes.push_back(icons.substr(icon + 6, icons.find(')', icon) - icon - 6));
+    }
+    const std::vector<std::string> want{"32 x 32", "16 x 16",   "24 x 24",  "48 x 48",
+                                        "64 x 64", "128 x 128", "256 x 256"};
+    EXPECT_EQ(sizes, want);
 }
 
 TEST_F(OnTheDesktop, TheDesktopShowsThroughTheKeyColorAndNowhereBelowTheBand) {
@@ -370,6 +395,35 @@ TEST(WithoutAWindowManager, TheProgramMovesTheWindowItself) {
     EXPECT_EQ(after.y, before.y + 40);
     bare.Drag(after.x + 500, after.y + 115, after.x + 560, after.y + 155);
     EXPECT_EQ(settled().x, after.x) << "not from a song button";
+}
+
+// The window manager ends while the disk runs, its frame going with it:
+// the disk, which shapes that frame along with its window, plays on, and
+// its band stays see-through.
+TEST(WindowManagerEnds, TheDiskGoesOnWithoutItsFrame) {
+    Desktop desk;
+    ASSERT_TRUE(desk.Ok());
+    auto env = desk.Env();
+    env["SDL_AUDIODRIVER"] = "dummy";
+    test::Child app({YULEBOX_EXE}, env, testing::TempDir() + "yulebox-wm-ends.log");
+    const std::string id = desk.FindWindow("Kvarlo - Yulebox 2004", 30s);
+    ASSERT_FALSE(id.empty()) << app.Log();
+    // A few band ticks in the frame, for the disk to have shaped it.
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_EQ(kill(desk.WindowManagerPid(), SIGTERM), 0);
+    // Long enough for the disk to shape the gone frame more than once.
+    std::this_thread::sleep_for(3s);
+    EXPECT_TRUE(app.Running()) << app.Log();
+    const auto g = desk.WindowGeometry(id);
+    const auto shot = desk.Shot(g.x, g.y, 658, 10);
+    ASSERT_EQ(shot.width, 658);
+    TBitmap background;
+    background.LoadFromMemory(FindResource("TYULEBOX_BACKGROUND"));
+    int seeThrough = 0;
+    for (int x = 0; x < 658; ++x) {
+        seeThrough += background.Pixel(x, 5) == kKey && shot.At(x, 5) == kWhite ? 1 : 0;
+    }
+    EXPECT_GT(seeThrough, 300);
 }
 
 // Started with its standard streams closed, as a launcher may start it,

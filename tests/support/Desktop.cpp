@@ -9,11 +9,13 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/TestWindow.h"
+
 namespace yb::test {
 
 using namespace std::chrono_literals;
 
-Desktop::Desktop(bool windowManager) {
+Desktop::Desktop(bool windowManager, int screen) : screenNumber_(screen) {
     // A loaded machine now and then fails to bring a server or a window
     // manager up in time; a fresh start then usually works.
     for (int attempt = 0; attempt < 3 && !ok_; ++attempt) {
@@ -34,7 +36,12 @@ bool Desktop::Start(bool windowManager) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    xvfb_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-wr", "-nolisten", "tcp"}, {}, &actions);
+    std::vector<std::string> argv{"Xvfb", "-displayfd", "3"};
+    for (int s = 0; s <= screenNumber_; ++s) {
+        argv.insert(argv.end(), {"-screen", std::to_string(s), s == screenNumber_ ? "1280x1024x24" : "800x600x24"});
+    }
+    argv.insert(argv.end(), {"-wr", "-nolisten", "tcp"});
+    xvfb_ = Spawn(argv, {}, &actions);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     // Read up to the newline; the pipe stays open for the server's life, so
@@ -93,7 +100,7 @@ bool Desktop::WindowManagerRunning(std::chrono::steady_clock::time_point end) co
             if (std::chrono::steady_clock::now() >= end) {
                 return false;
             }
-            Run({"xdotool", "set_num_desktops", std::to_string(wanted)});
+            AskForDesktops(Display(), wanted);
             std::this_thread::sleep_for(50ms);
         }
     }
@@ -182,7 +189,16 @@ Desktop& SharedDesktop() {
     return desktop;
 }
 
-void Desktop::MoveMouse(int x, int y) const { Run({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}); }
+Desktop& SecondScreenDesktop() {
+    static Desktop desktop(true, 1);
+    return desktop;
+}
+
+// On the desktop's own screen: xdotool moves the mouse on the screen it is
+// on, the first one at the start.
+void Desktop::MoveMouse(int x, int y) const {
+    Run({"xdotool", "mousemove", "--screen", std::to_string(screenNumber_), std::to_string(x), std::to_string(y)});
+}
 std::string Desktop::WindowAt(int x, int y) const {
     MoveMouse(x, y);
     std::istringstream shell(Run({"xdotool", "getmouselocation", "--shell"}));
@@ -196,7 +212,8 @@ std::string Desktop::WindowAt(int x, int y) const {
 }
 
 std::string Desktop::RootWindowId() const {
-    std::istringstream root(Run({"xdotool", "search", "--maxdepth", "0", "--name", ""}));
+    std::istringstream root(
+        Run({"xdotool", "search", "--screen", std::to_string(screenNumber_), "--maxdepth", "0", "--name", ""}));
     std::string id;
     root >> id;
     return id;
@@ -209,6 +226,11 @@ void Desktop::Click(int x, int y, int button) const {
     MoveMouse(x, y);
     Press(button);
     Release(button);
+}
+
+void Desktop::Key(const std::string& window, const std::string& keys) const {
+    Run({"xdotool", "windowactivate", "--sync", window});
+    Run({"xdotool", "key", keys});
 }
 
 void Desktop::Drag(int fromX, int fromY, int toX, int toY, int button) const {

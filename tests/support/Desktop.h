@@ -17,10 +17,15 @@ namespace yb::test {
 class Desktop {
 public:
     // Starts Xvfb (-wr) and, unless told not to, openbox; callers check Ok().
-    explicit Desktop(bool windowManager = true);
+    // With `screen` above 0, the server has screens 0 to `screen` and the
+    // desktop is its last one: Display() names that screen, openbox
+    // manages it and the looks read it. The screens before it are smaller.
+    explicit Desktop(bool windowManager = true, int screen = 0);
     ~Desktop();
     bool Ok() const { return ok_; }
-    std::string Display() const { return ":" + std::to_string(display_); }
+    std::string Display() const {
+        return ":" + std::to_string(display_) + (screenNumber_ > 0 ? "." + std::to_string(screenNumber_) : "");
+    }
     std::map<std::string, std::string> Env() const;
     // The X server's process, for the benches to weigh its CPU.
     pid_t ServerPid() const { return xvfb_; }
@@ -59,6 +64,11 @@ public:
     // Press at `from`, move in steps to `to`, release.
     void Drag(int fromX, int fromY, int toX, int toY, int button = 1) const;
 
+    // Gives the window the focus, as a person does by clicking it or
+    // switching to it, then presses and releases `keys` (xdotool's names:
+    // "3", "space", "Left", "ctrl+q").
+    void Key(const std::string& window, const std::string& keys) const;
+
     // Sends `signal` to the X server, as the end of a session does; the
     // desktop is of no more use after it.
     void SignalServer(int signal) const;
@@ -71,6 +81,7 @@ private:
     void StopAll();
 
     int display_ = -1;
+    int screenNumber_ = 0;  // of the display's screens, the one the desktop is on
     bool ok_ = false;
     pid_t xvfb_ = -1;
     pid_t wm_ = -1;
@@ -80,5 +91,7 @@ private:
 
 // One desktop for the whole test program, started at first use.
 Desktop& SharedDesktop();
+// One desktop on the second screen of a two-screen display, likewise.
+Desktop& SecondScreenDesktop();
 
 }  // namespace yb::test

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,11 @@ private:
     bool debugLog_ = false;
     bool ok_ = false;
 };
+
+// How a test's parameter prints: the server's name.
+inline void PrintTo(PulseServer::Kind kind, std::ostream* out) {
+    *out << (kind == PulseServer::Kind::PipeWire ? "PipeWire" : "PulseAudio");
+}
 
 // Records the server's sink monitor as raw 44,100 Hz s16le stereo into a
 // file, from construction until destruction.

@@ -4,6 +4,7 @@
 // seconds.
 #pragma once
 
+#include <compare>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -13,7 +14,7 @@ namespace yb::test {
 
 struct Rgb {
     unsigned char r = 0, g = 0, b = 0;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
+    friend auto operator<=>(const Rgb&, const Rgb&) = default;
 };
 
 struct Screenshot {

@@ -89,4 +89,19 @@ bool SelectionOwned(const std::string& display, const std::string& name) {
     return owned;
 }
 
+void AskForDesktops(const std::string& display, int count) {
+    ::Display* d = XOpenDisplay(display.c_str());
+    if (d == nullptr) {
+        return;
+    }
+    XEvent ask{};
+    ask.xclient.type = ClientMessage;
+    ask.xclient.window = DefaultRootWindow(d);
+    ask.xclient.message_type = XInternAtom(d, "_NET_NUMBER_OF_DESKTOPS", False);
+    ask.xclient.format = 32;
+    ask.xclient.data.l[0] = count;
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureNotifyMask | SubstructureRedirectMask, &ask);
+    XCloseDisplay(d);
+}
+
 }  // namespace yb::test

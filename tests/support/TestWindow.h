@@ -1,5 +1,6 @@
 // X clients of the test's own beside the program under test: a plain window
-// that counts the clicks it receives, and a look at who owns a selection.
+// that counts the clicks it receives, a look at who owns a selection, and a
+// request to the window manager.
 #pragma once
 
 #include <chrono>
@@ -35,5 +36,10 @@ private:
 // Whether some client owns the selection `name` on `display`; false also
 // when the display cannot be reached.
 bool SelectionOwned(const std::string& display, const std::string& name);
+
+// Asks the window manager of `display` for `count` desktops, as xdotool's
+// set_num_desktops does, but on the screen that `display` names: xdotool's
+// request goes to the first screen's root window.
+void AskForDesktops(const std::string& display, int count);
 
 }  // namespace yb::test

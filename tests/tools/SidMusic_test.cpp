@@ -1,6 +1,6 @@
 // The committed tunes are what the generator and acme make of the tune
-// sources, and the generator refuses tunes the music routine would play
-// wrongly.
+// sources, each plays long before it repeats, and the generator refuses
+// tunes the music routine would play wrongly.
 #include "tests/assets/TuneFiles.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +49,27 @@ TEST_F(TuneRebuild, GivesTheCommittedFilesByteForByte) {
     }
 }
 
+// How long each tune plays before it comes round again, as the generator
+// counts it: none repeats within a minute and a half, and "Let it snow"
+// grows through two choruses, over two minutes.
+TEST_F(TuneRebuild, EveryTunePlaysLongBeforeItRepeats) {
+    struct Length {
+        const char* tune;
+        double atLeastSeconds;
+    };
+    const Length lengths[] = {{"lastxmas", 90}, {"letitsnow", 120}, {"melekalikimaka", 90}, {"rudolph", 90}};
+    for (const Length& l : lengths) {
+        const yb::test::Finished run = yb::test::Run(
+            {kGenerator, kToolDir + "/tunes/" + l.tune + ".tune", kToolDir + "/player.a", dir_.File("t.a")}, {},
+            yb::test::Capture::Output);
+        ASSERT_EQ(run.exitCode, 0) << l.tune;
+        // "<title>: <rows> rows, <seconds> s before it loops"
+        const std::size_t comma = run.output.find(", ");
+        ASSERT_NE(comma, std::string::npos) << run.output;
+        EXPECT_GE(std::stod(run.output.substr(comma + 2)), l.atLeastSeconds) << run.output;
+    }
+}
+
 const char* const kHead = "title \"T\"\nauthor \"A\"\nreleased \"R\"\ngroove 6\nbar 16\nins i prog=pulse\n";
 const char* const kBar = "pat p\n @i c4:8 e4:8 |\nend\n";
 
@@ -65,6 +86,7 @@ const BadTune kBadTunes[] = {
     {"a note out of range", "pat h\n @i b6:16 |\nend\nsong\n seq h+31 | h | h\nend\n",
      "note out of range in pattern 'h'"},
     {"an unknown instrument", "pat q\n @lead c4:16 |\nend\n", "unknown instrument 'lead'"},
+    {"a master volume out of range", "volume 16\n", "volume is 1 to 15"},
 };
 
 TEST_F(TuneRebuild, AcceptsAWellFormedTune) {

@@ -59,6 +59,11 @@ void writeArtwork(const std::string& outdir) {
     writeBmp(pictures, "mainicon.bmp", icon);
     writePng(pictures, "mainicon.png", icon);
     for (const int size : kThemeIconSizes) {
+        // The window carries the icon at every size too, for task bars and
+        // switchers; the 32-pixel one is mainicon.bmp.
+        if (size != 32) {
+            writeBmp(pictures, ("mainicon" + std::to_string(size) + ".bmp").c_str(), appIcon(size));
+        }
         const std::string square = std::to_string(size) + "x" + std::to_string(size);
         const std::filesystem::path apps = std::filesystem::path(outdir) / "icons/hicolor" / square / "apps";
         std::filesystem::create_directories(apps);

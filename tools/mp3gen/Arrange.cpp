@@ -101,7 +101,7 @@ void addArpeggio(Builder& b) {
     for (int eighth = 0; eighth < static_cast<int>(b.length * 2); ++eighth) {
         const double beat = eighth / 2.0;
         const int tone = chordTone(b.chordAt(beat), 67, kShape[static_cast<std::size_t>(eighth % 6)]);
-        b.add(Voice::Celesta, beat, 0.45, tone, eighth % 6 == 0 ? 0.4 : 0.28, 0.35);
+        b.add(Voice::Celesta, beat, 0.45, tone, eighth % 6 == 0 ? 0.4 : 0.28, 0.6);
     }
 }
 
@@ -109,7 +109,7 @@ void addAfterBeats(Builder& b) {
     for (double bar = 0; bar < b.length; bar += kBeatsPerBar) {
         for (double beat : {bar + 1.0, bar + 2.0}) {
             for (int i = 0; i < 3; ++i) {
-                b.add(Voice::Celesta, beat, 0.35, chordTone(b.chordAt(beat), 64, i), 0.28, -0.3);
+                b.add(Voice::Celesta, beat, 0.35, chordTone(b.chordAt(beat), 64, i), 0.28, -0.6);
             }
         }
     }
@@ -132,7 +132,7 @@ void addGuideTones(Builder& b, Voice voice, int low, int high) {
         }
         previous = best;
         const bool strings = voice == Voice::StringLead;
-        b.add(voice, s.beat, s.beats, best, strings ? 0.32 : 0.5, strings ? 0.35 : -0.4);
+        b.add(voice, s.beat, s.beats, best, strings ? 0.32 : 0.5, strings ? 0.5 : -0.6);
     }
 }
 
@@ -147,7 +147,7 @@ void addHarmony(Builder& b) {
         const int top = n.midi + line.octave * 12 + b.section.transpose;
         for (int p = top - 3; p >= top - 9; --p) {
             if (inChord(b.chordAt(std::max(0.0, n.beat)), p)) {
-                b.add(line.voice, n.beat, n.beats, p, line.velocity * 0.7, -0.25);
+                b.add(line.voice, n.beat, n.beats, p, line.velocity * 0.7, -0.45);
                 break;
             }
         }
@@ -165,6 +165,10 @@ void addPercussion(Builder& b) {
                 b.add(Voice::SleighBells, bar + eighth / 2.0, 0.25, 0, onBeat ? 0.6 : 0.35, 0.5);
             }
         }
+    }
+    for (int eighth = 0; b.has('Z') && eighth < static_cast<int>(b.length * 2); ++eighth) {
+        const double velocity = eighth % 6 == 0 ? 0.9 : eighth % 2 == 0 ? 0.65 : 0.45;
+        b.add(Voice::Shaker, eighth / 2.0, 0.25, 0, velocity, eighth % 2 == 0 ? -0.45 : -0.6);
     }
     if (b.has('T')) {
         b.add(Voice::Triangle, 0.0, 1.0, 0, 0.6, -0.6);

@@ -10,6 +10,8 @@
 //   tag (4 bars, A)          "and a happy New Year" once more, slowing
 //                            down to a held chord that rings out
 //
+// A shaker plays every eighth from verse 1 to the end, under bells that
+// carry; sleigh bells ring from the first bar.
 // The lines are written in G; the sections in A transpose them.
 #include "tools/mp3gen/Carol.h"
 
@@ -35,21 +37,21 @@ const char* const kChorusChords = "G D Em,D,A7 D G,D,G Bm C,D7,D7 G";
 Section intro() {
     return {"G Em C D7",
             {{Voice::Celesta, "D6:2 B5:2 G5:2 | E5:2 G5:2 B5:2 | C6:2 G5:1 A5:1 E5:2 | F#5:2 A5:2 -:2 |", 0, 0.7, 0.2}},
-            "PX"};
+            "PXJ"};
 }
 
 Section interlude() {
     return {"C D Bm7 E7",
             {{Voice::Celesta, "E6:2 C6:2 G5:2 | F#6:2 D6:2 A5:2 | F#6:2 D6:2 B5:2 | G#5:2 B5:2 D6:2 |", 0, 0.7, 0.2},
              {Voice::Glockenspiel, "-:2 E6:4 | -:2 F#6:4 | -:2 D6:4 | -:2 E6:4 |", 0, 0.5, -0.4}},
-            "PRX"};
+            "PRXZ"};
 }
 
 Section tag() {
     return {"D,D,E7 E7 A ~",
             {{Voice::StringLead, "E4:1 E4:1 > F#4:4 B4:2 | G#4:6 | A4:6 | -:6 |", 0, 0.75, 0.0},
              {Voice::Celesta, "-:6 | -:6 | A4:1 C#5:1 E5:1 A5:1 C#6:1 E6:1 | A6:6 |", 0, 0.6, 0.25}},
-            "PRT"};
+            "PRTZ"};
 }
 
 }  // namespace
@@ -58,20 +60,20 @@ std::vector<Section> carol() {
     constexpr int kA = 2;  // up a tone, from G to A
     return {
         intro(),
-        {kVerseChords, {{Voice::Celesta, kVerse, 1, 0.85, 0.0}}, "PRJ"},
-        {kChorusChords, {{Voice::Celesta, kChorus, 1, 0.85, 0.0}}, "PWJKS"},
-        {kVerseChords, {{Voice::Flute, kVerseTurns, 1, 0.85, 0.05}}, "PWCFK"},
-        {kChorusChords, {{Voice::Flute, kChorusTurns, 1, 0.85, 0.05}}, "PWCFKGT"},
+        {kVerseChords, {{Voice::Celesta, kVerse, 1, 0.85, 0.0}}, "PRJZ"},
+        {kChorusChords, {{Voice::Celesta, kChorus, 1, 0.85, 0.0}}, "PWJKSZ"},
+        {kVerseChords, {{Voice::Flute, kVerseTurns, 1, 0.85, 0.05}}, "PWCFKZ"},
+        {kChorusChords, {{Voice::Flute, kChorusTurns, 1, 0.85, 0.05}}, "PWCFKGTZ"},
         interlude(),
-        {kVerseChords, {{Voice::StringLead, kVerse, 1, 0.8, 0.0}}, "PWAJK", kA},
-        {kChorusChords, {{Voice::StringLead, kChorus, 1, 0.8, 0.0}}, "PWAFKG", kA},
+        {kVerseChords, {{Voice::StringLead, kVerse, 1, 0.8, 0.0}}, "PWAJKZ", kA},
+        {kChorusChords, {{Voice::StringLead, kChorus, 1, 0.8, 0.0}}, "PWAFKGZ", kA},
         {kVerseChords,
          {{Voice::Celesta, kVerse, 1, 0.9, 0.1}, {Voice::StringLead, kVerse, 0, 0.75, -0.05}},
-         "PWHFKT",
+         "PWHFKTZ",
          kA},
         {kChorusChords,
          {{Voice::Celesta, kChorus, 1, 0.9, 0.1}, {Voice::StringLead, kChorus, 0, 0.75, -0.05}},
-         "PWHFK",
+         "PWHFKZ",
          kA},
         tag(),
     };

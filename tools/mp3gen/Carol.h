@@ -1,5 +1,5 @@
 // "We Wish You a Merry Christmas" (traditional), arranged for celesta,
-// flute, strings, bass, glockenspiel and sleigh bells.
+// flute, strings, bass, glockenspiel, sleigh bells and shaker.
 #pragma once
 
 #include "tools/mp3gen/Score.h"

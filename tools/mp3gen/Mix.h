@@ -8,8 +8,9 @@
 
 namespace mp3gen {
 
-// Renders every event, adds the room, scales the peak to about -2 dBFS
-// and fades the last moment to silence. Returns `frames` stereo frames as
+// Renders every event, adds the room, compresses, drives the peaks into a
+// limiter at about -2 dBFS (which sets the track's loudness: about
+// -15 LUFS) and fades the last moment to silence. Returns `frames` stereo frames as
 // interleaved 16-bit samples. Throws if a note would sound past the end.
 std::vector<std::int16_t> mixdown(const std::vector<Event>& events, std::size_t frames);
 

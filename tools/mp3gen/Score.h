@@ -24,6 +24,7 @@ struct Line {
 //   H strings in harmony under the first line
 //   K kick on the downbeats   J sleigh bells on two and three   F sleigh bells on every eighth
 //   T triangle at the start   X sleigh-bell shake at the start
+//   Z shaker on every eighth, the downbeat strongest
 struct Section {
     std::string chords;
     std::vector<Line> lines;

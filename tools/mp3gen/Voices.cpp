@@ -75,7 +75,9 @@ Stereo celesta(const Event& e) {
                           {{1.0, 1.0, ring},
                            {2.0, 0.25 + 0.2 * e.velocity, ring * 0.35},
                            {3.0, 0.07, ring * 0.18},
-                           {4.16, 0.1 * e.velocity, 0.02}},
+                           {4.16, 0.1 * e.velocity, 0.02},
+                           {5.9, 0.1 * e.velocity, 0.015},
+                           {8.3, 0.07 * e.velocity, 0.01}},
                           e.length + 1.0, e.length, 0.18);
     return place(x, 0.3 * e.velocity, e.pan);
 }
@@ -194,7 +196,22 @@ Stereo sleighBells(const Event& e) {
     for (std::size_t i = 0; i < x.size(); ++i) {
         x[i] += 1.2 * hiss(rng.next()) * std::exp(-at(i) / 0.05);
     }
-    return place(x, 0.05 * e.velocity, e.pan);
+    return place(x, 0.3 * e.velocity, e.pan);
+}
+
+// A shaker: seeds in a gourd, a short hiss above 5 kHz that swells in and
+// falls away within a sixteenth note.
+Stereo shaker(const Event& e) {
+    std::vector<double> x(framesFor(0.18), 0.0);
+    Rng rng(e.seed);
+    Biquad low = Biquad::highPass(5200.0, 0.7, kRate);
+    Biquad high = Biquad::lowPass(11000.0, 0.7, kRate);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double t = at(i);
+        const double swell = t < 0.012 ? t / 0.012 : std::exp(-(t - 0.012) / 0.04);
+        x[i] = high(low(rng.next())) * swell;
+    }
+    return place(x, 0.7 * e.velocity, e.pan);
 }
 
 // A soft felt kick: a low sine falling in pitch.
@@ -206,7 +223,7 @@ Stereo kick(const Event& e) {
         phase += kTwoPi * 50.0 * (1.0 + 1.2 * std::exp(-t / 0.025)) / kRate;
         x[i] = std::sin(phase) * std::exp(-t / 0.16) * std::min(1.0, t / 0.002);
     }
-    return place(x, 0.5 * e.velocity, e.pan);
+    return place(x, 0.7 * e.velocity, e.pan);
 }
 
 Stereo triangle(const Event& e) {
@@ -225,9 +242,9 @@ Stereo renderVoice(const Event& e) {
     case Voice::Glockenspiel:
         return glockenspiel(e);
     case Voice::StringPad:
-        return strings(e, {0.45, 0.5, 1800.0, 0.05, {-7.0, 0.0, 6.0}, {-0.6, 0.0, 0.6}});
+        return strings(e, {0.45, 0.5, 3200.0, 0.05, {-7.0, 0.0, 6.0}, {-0.8, 0.0, 0.8}});
     case Voice::StringLead:
-        return strings(e, {0.09, 0.3, 3600.0, 0.16, {-5.0, 0.0, 4.0}, {-0.25, 0.0, 0.25}});
+        return strings(e, {0.09, 0.3, 6000.0, 0.16, {-5.0, 0.0, 4.0}, {-0.4, 0.0, 0.4}});
     case Voice::Flute:
         return flute(e);
     case Voice::Bass:
@@ -238,6 +255,8 @@ Stereo renderVoice(const Event& e) {
         return kick(e);
     case Voice::Triangle:
         return triangle(e);
+    case Voice::Shaker:
+        return shaker(e);
     }
     return Stereo{};
 }
@@ -262,6 +281,8 @@ double reverbSend(Voice v) {
         return 0.04;
     case Voice::Triangle:
         return 0.4;
+    case Voice::Shaker:
+        return 0.15;
     }
     return 0.0;
 }

@@ -18,6 +18,7 @@ enum class Voice {
     SleighBells,
     Kick,
     Triangle,
+    Shaker,
 };
 
 struct Event {

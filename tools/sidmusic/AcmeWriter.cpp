@@ -58,6 +58,7 @@ void header(std::ostream& out, const Tune& tune, const std::string& playerPath) 
         << "        !byte 0, 0                            ; start page, page length\n"
         << "        !be16 0                               ; reserved\n"
         << "        !word $1000                           ; load address of the data\n"
+        << "master_volume = " << tune.volume << "\n"
         << "        !source \"" << playerPath << "\"\n\n";
 }
 

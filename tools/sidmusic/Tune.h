@@ -61,6 +61,7 @@ struct Tune {
     std::string title, author, released;
     std::vector<int> groove{6};
     int barRows = 16;
+    int volume = 15;  // the SID's master volume, 1..15; sets the tune's loudness
     std::vector<Instrument> instruments;
     std::map<std::string, int> instrumentByName;
     std::vector<Pattern> patterns;

@@ -96,6 +96,11 @@ private:
             groove(w);
         } else if (w[0] == "bar" && w.size() == 2) {
             tune_.barRows = parseDecimal(w[1]);
+        } else if (w[0] == "volume" && w.size() == 2) {
+            tune_.volume = parseDecimal(w[1]);
+            if (tune_.volume < 1 || tune_.volume > 15) {
+                throw std::runtime_error("volume is 1 to 15");
+            }
         } else if (w[0] == "ins" && w.size() >= 2) {
             instrument(w);
         } else if (w[0] == "pat" && w.size() == 2) {

@@ -8,6 +8,7 @@ namespace {
 enum Channel { kMelody, kComp, kBassLine, kDrums };
 
 constexpr std::uint8_t kVibrato = 0x04;
+constexpr std::uint8_t kSetPanning = 0x08;
 constexpr std::uint8_t kExtended = 0x0E;
 constexpr std::uint8_t kRetrigEvery2Ticks = 0x92;
 constexpr std::uint8_t kVibratoParam = 0x52;  // speed 5, depth 2
@@ -21,11 +22,30 @@ struct Hit {
 constexpr Hit kHits[] = {
     {'K', kKick, 64},        {'k', kKick, 44},        {'X', kKickClave, 64}, {'C', kClave, 64},
     {'S', kCongaSlap, 64},   {'s', kCongaSlap, 42},   {'O', kCongaOpen, 64}, {'o', kCongaOpen, 44},
-    {'L', kCongaLow, 64},    {'l', kCongaLow, 44},    {'H', kShaker, 64},    {'h', kShaker, 40},
+    {'L', kCongaLow, 64},    {'l', kCongaLow, 44},    {'H', kShaker, 64},    {'h', kShaker, 44},
     {'B', kCowbell, 64},     {'b', kCowbell, 40},     {'T', kTimbale, 64},   {'t', kTimbale, 42},
     {'R', kTimbale, 44},     {'Y', kBongo, 64},       {'y', kBongo, 42},     {'G', kGuiro, 64},
-    {'J', kSleighBells, 64}, {'j', kSleighBells, 42},
+    {'J', kSleighBells, 64}, {'j', kSleighBells, 50},
 };
+
+// Where the comping sits (0 left .. 255 right) for a note on `row`: on
+// the other side from the melody (which has a place of its own in each
+// section), tossed between near the middle and far out, eighth by eighth,
+// so that the two balance each other and never share one place. The bass
+// keeps its instrument's place in the middle, and each percussion
+// instrument its own place (Percussion.cpp).
+std::uint8_t compPanning(int row, std::uint8_t melody) {
+    const bool far = (row / 2) % 2 == 1;
+    if (melody < 0x80) {
+        return far ? 0xF0 : 0xA8;
+    }
+    return far ? 0x10 : 0x58;
+}
+
+void setPanning(Cell& c, std::uint8_t panning) {
+    c.effect = kSetPanning;
+    c.param = panning;
+}
 
 void put(Pattern& p, int row, Channel ch, Ins ins, int midi, int level) {
     Cell& c = p.rows.at(static_cast<std::size_t>(row))[ch];
@@ -57,6 +77,7 @@ void writeMelody(Pattern& p, const Context& cx) {
             continue;
         }
         put(p, n.row, kMelody, part.instrument, n.midi, part.level + (n.accent ? 8 : 0));
+        setPanning(p.rows.at(static_cast<std::size_t>(n.row))[kMelody], part.panning);
         sounding = true;
         for (int r = n.row + 2; part.vibrato && n.rows >= 6 && r < n.row + n.rows; ++r) {
             p.rows.at(static_cast<std::size_t>(r))[kMelody].effect = kVibrato;
@@ -119,6 +140,12 @@ void writeComp(Pattern& p, const Context& cx) {
         for (const Step& s : figure(style, bar)) {
             const Chord& c = s.tone >= 10 ? cx.chord(bar + 1) : cx.chord(bar);
             put(p, bar * kRowsPerBar + s.row, kComp, ins, chordTone(c, compFloor(style), s.tone % 10), s.level);
+        }
+    }
+    for (int row = 0; row < kPatternRows; ++row) {
+        Cell& c = p.rows.at(static_cast<std::size_t>(row))[kComp];
+        if (c.instrument != 0) {
+            setPanning(c, compPanning(row, cx.section.melody.panning));
         }
     }
 }

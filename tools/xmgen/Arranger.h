@@ -20,7 +20,8 @@ struct Part {
     Ins instrument = kSteelDrum;
     std::string notes;  // see Music.h; empty = silent
     int level = 56;
-    bool vibrato = false;  // on notes of six rows or longer
+    bool vibrato = false;         // on notes of six rows or longer
+    std::uint8_t panning = 0x80;  // 0 left .. 255 right
 };
 
 struct Section {

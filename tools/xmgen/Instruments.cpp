@@ -12,9 +12,9 @@ namespace {
 // Loudness of each instrument (index = instrument number - 1), so that a
 // note at level 64 sits right in the mix.
 constexpr std::array<int, 18> kLoudness = {
-    34, 58, 50, 58, 44, 46,  // guitar, steel drum, brass, marimba, organ, bass
-    60, 60, 40, 24, 36, 44,  // kick, kick + clave, timbale, shaker, clave, conga open
-    44, 48, 30, 40, 30, 30,  // slap, tumba, cowbell, bongo, guiro, sleigh bells
+    40, 54, 64, 56, 58, 30,  // guitar, steel drum, brass, marimba, organ, bass
+    40, 44, 40, 64, 36, 44,  // kick, kick + clave, timbale, shaker, clave, conga open
+    44, 48, 30, 40, 30, 64,  // slap, tumba, cowbell, bongo, guiro, sleigh bells
 };
 
 const char* const kCredits[kInstrumentSlots - 18] = {

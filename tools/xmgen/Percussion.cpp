@@ -77,7 +77,7 @@ std::vector<double> claveSound() {
 
 Sample kick() { return finish("kick", kickSound(), 0x80); }
 
-Sample clave() { return finish("clave", claveSound(), 0xB0); }
+Sample clave() { return finish("clave", claveSound(), 0xC0); }
 
 Sample kickAndClave() {
     std::vector<double> x = kickSound();
@@ -85,7 +85,7 @@ Sample kickAndClave() {
     for (std::size_t i = 0; i < c.size(); ++i) {
         x[i] += 0.55 * c[i];
     }
-    return finish("kick + clave", x, 0x90);
+    return finish("kick + clave", x, 0x88);
 }
 
 // Timbale: a ringing metal shell under a crack of noise.
@@ -93,30 +93,37 @@ Sample timbale() {
     std::vector<double> x = seconds(0.4);
     dsp::addPartials(x, kRate, 520.0, {{1.0, 0.7, 0.2}, {2.19, 0.4, 0.12}, {3.31, 0.25, 0.08}});
     addNoise(x, {2500.0, 0.7, 0.001, 0.035, 1.6, 0x7133u});
-    return finish("timbale", x, 0x58);
+    return finish("timbale", x, 0x40);
 }
 
+// Seeds rattling in a gourd: a hiss high enough to carry over the band,
+// its grains' peaks rounded off so that it sounds full beside them.
 Sample shaker() {
-    const std::vector<double> x = drumSound(0.12, {}, {6500.0, 1.2, 0.012, 0.03, 1.0, 0x5A4Eu});
-    return finish("shaker", x, 0xC8);
+    std::vector<double> x = drumSound(0.2, {}, {7200.0, 0.9, 0.01, 0.07, 1.0, 0x5A4Eu});
+    const double top =
+        *std::max_element(x.begin(), x.end(), [](double a, double b) { return std::abs(a) < std::abs(b); });
+    for (double& v : x) {
+        v = std::tanh(1.8 * v / std::abs(top));
+    }
+    return finish("shaker", x, 0xC0);
 }
 
 Sample congaOpen() {
     const std::vector<double> x = drumSound(0.45, {{330.0, 0.07, 0.02, 0.17, 1.0}, {505.0, 0.05, 0.02, 0.06, 0.25}},
                                             {1200.0, 1.0, 0.0005, 0.006, 0.4, 0xC0A6u});
-    return finish("conga open", x, 0x60);
+    return finish("conga open", x, 0x58);
 }
 
 Sample congaSlap() {
     const std::vector<double> x =
         drumSound(0.2, {{380.0, 0.1, 0.01, 0.04, 0.5}}, {2200.0, 1.1, 0.0005, 0.03, 2.0, 0x51A9u});
-    return finish("conga slap", x, 0x60);
+    return finish("conga slap", x, 0x68);
 }
 
 Sample congaLow() {
     const std::vector<double> x = drumSound(0.5, {{220.0, 0.08, 0.025, 0.22, 1.0}, {340.0, 0.05, 0.02, 0.07, 0.2}},
                                             {900.0, 1.0, 0.0005, 0.006, 0.3, 0x70BAu});
-    return finish("tumba (low conga)", x, 0x48);
+    return finish("tumba (low conga)", x, 0x40);
 }
 
 // Two detuned square-ish tones, like a hand-held bell.
@@ -128,13 +135,13 @@ Sample cowbell() {
     for (double& v : x) {
         v = bp(v);
     }
-    return finish("cowbell", x, 0x70);
+    return finish("cowbell", x, 0xA0);
 }
 
 Sample bongo() {
     const std::vector<double> x =
         drumSound(0.2, {{540.0, 0.06, 0.01, 0.07, 1.0}}, {3000.0, 1.0, 0.0005, 0.008, 0.5, 0xB0B0u});
-    return finish("bongo", x, 0xA0);
+    return finish("bongo", x, 0xB8);
 }
 
 // A stick drawn over a gourd's ridges: a train of short noise clicks.
@@ -148,7 +155,7 @@ Sample guiro() {
         const double swell = std::sin(std::numbers::pi * std::min(1.0, t / 0.25));
         x[i] = bp(rng.next() * std::exp(-ridge * 12.0) * swell);
     }
-    return finish("guiro", x, 0x50);
+    return finish("guiro", x, 0x38);
 }
 
 // Several small bells, each with inharmonic partials, struck a few
@@ -166,7 +173,7 @@ Sample sleighBells() {
         }
     }
     addNoise(x, {8000.0, 1.0, 0.002, 0.04, 2.0, 0x7111u});
-    return finish("sleigh bells", x, 0xB8);
+    return finish("sleigh bells", x, 0x30);
 }
 
 }  // namespace xmgen

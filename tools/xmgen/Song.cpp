@@ -20,11 +20,11 @@ namespace xmgen {
 namespace {
 
 // Son clave 3-2 runs through the grooves on rows 0, 6, 12, 20 and 24.
-const char* const kVerseGroove = "X.hhS.ChK.HhC.OOK.hhC.hhX.HhO.OL";
-const char* const kChorusGroove = "X.JhB.CbK.JhC.OOK.JbC.BhX.JhO.OL";
-const char* const kSoloGroove = "X.hhB.ChK.HhC.OOK.hbC.BhX.HhO.OL";
-const char* const kBridgeGroove = "K.h.Y.C.G...C.yyK.h.C.Y.X.G.O.oL";
-const char* const kMamboGroove = "X.BhB.CbK.BhC.OOK.BbC.BhX.BhO.OL";
+const char* const kVerseGroove = "XhHhShChKhHhChOOKhHjChHhXhHhO.OL";
+const char* const kChorusGroove = "XhJhBhCbKhJhChOOKhJbChBhXhJhO.OL";
+const char* const kSoloGroove = "XhHhBhChKhHhChOOKhHbChBhXhHjO.OL";
+const char* const kBridgeGroove = "K.h.Y.ChG.j.C.yyK.h.C.Y.XhG.O.oL";
+const char* const kMamboGroove = "XhBhBhCbKhBhChOOKhBjChBhXhBhO.OL";
 const char* const kShortFill = "X.hhS.ChK.TtTtRR";
 const char* const kLongFill = "T.tTt.TtO.OoL.RR";
 const char* const kRisingFill = "K.TtT.TtT.TtRRRR";
@@ -198,7 +198,12 @@ std::vector<Section> sections() {
 
 Module composeFeliz() {
     constexpr int kSongLength = 10;
-    const std::vector<Section> list = sections();
+    std::vector<Section> list = sections();
+    // The melody answers itself across the stage: left in one section,
+    // right in the next, so that neither side leads over the whole song.
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        list[i].melody.panning = i % 2 == 1 ? 0x40 : 0xC0;
+    }
     Module m;
     m.name = "Feliz";
     m.tracker = "Yulebox xmgen";

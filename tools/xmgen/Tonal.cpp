@@ -63,16 +63,32 @@ std::uint32_t renderLooped(std::vector<double>& x, const std::vector<double>& le
 }
 
 // How a one-shot note becomes a sample: rendered at `rate` Hz sounding
-// `hz`, faded in over `attack` and out over `release` seconds.
+// `hz`, faded in over `attack` and out over `release` seconds. A `drive`
+// above 0 rounds off the strike's peak (tanh of the note scaled to a
+// peak of `drive`), so that the ringing after it sounds louder beside it.
 struct OneShot {
     double rate;
     double hz;
     double attack;
     double release;
     std::uint8_t panning;
+    double drive = 0.0;
 };
 
+void saturate(std::vector<double>& x, double drive) {
+    double peak = 1e-12;
+    for (double v : x) {
+        peak = std::max(peak, std::abs(v));
+    }
+    for (double& v : x) {
+        v = std::tanh(drive * v / peak);
+    }
+}
+
 Sample oneShot(const std::string& name, std::vector<double> x, const OneShot& o) {
+    if (o.drive > 0.0) {
+        saturate(x, o.drive);
+    }
     dsp::shapeEnds(x, o.rate, o.attack, o.release);
     Sample s = makeSample(name, x, o.rate, o.hz);
     s.panning = o.panning;
@@ -100,7 +116,7 @@ Sample nylonGuitar() {
     const double hz = kRate / (period + 0.5);
     std::vector<double> line(static_cast<std::size_t>(period));
     dsp::Rng rng(0x6017A5u);
-    dsp::Biquad soft = dsp::Biquad::lowPass(2400.0, 0.6, kRate);
+    dsp::Biquad soft = dsp::Biquad::lowPass(4500.0, 0.6, kRate);
     for (double& v : line) {
         v = soft(rng.next());
     }
@@ -121,7 +137,7 @@ Sample nylonGuitar() {
         out = dc(y + 0.6 * body1(y) + 0.4 * body2(y));
     }
     return oneShot("nylon guitar (plucked)", std::move(x),
-                   {.rate = kRate, .hz = hz, .attack = 0.001, .release = 0.15, .panning = 0x58});
+                   {.rate = kRate, .hz = hz, .attack = 0.001, .release = 0.15, .panning = 0x58, .drive = 1.5});
 }
 
 // Tuned partials 1, 2 and 3, each doubled a hair sharp for the shimmer.
@@ -133,30 +149,34 @@ Sample steelDrum() {
                       {2.0, 0.5, 0.42},
                       {2.0041, 0.18, 0.35},
                       {3.0, 0.2, 0.2},
-                      {4.01, 0.05, 0.1},
-                      {5.03, 0.03, 0.05}});
+                      {4.01, 0.1, 0.12},
+                      {5.03, 0.08, 0.08},
+                      {6.98, 0.08, 0.05},
+                      {9.1, 0.06, 0.03}});
     addThump(x, kRate, 500.0, 0.008, 0.5, 0x57EE1u);
     return oneShot("steel drum", std::move(x),
-                   {.rate = kRate, .hz = kC5, .attack = 0.0015, .release = 0.2, .panning = 0xA8});
+                   {.rate = kRate, .hz = kC5, .attack = 0.0015, .release = 0.2, .panning = 0xA8, .drive = 2.0});
 }
 
 // A tuned bar: the fourth and tenth partials of a marimba bar, ringing out
 // far faster than the fundamental.
 Sample marimba() {
     std::vector<double> x = seconds(0.7);
-    dsp::addPartials(x, kRate, kC5, {{1.0, 1.0, 0.4}, {3.93, 0.3, 0.06}, {9.2, 0.08, 0.018}});
+    dsp::addPartials(x, kRate, kC5, {{1.0, 1.0, 0.4}, {3.93, 0.3, 0.06}, {9.2, 0.15, 0.02}});
     addThump(x, kRate, 1500.0, 0.003, 0.3, 0x3A41Bu);
     return oneShot("marimba", std::move(x),
-                   {.rate = kRate, .hz = kC5, .attack = 0.001, .release = 0.15, .panning = 0xB8});
+                   {.rate = kRate, .hz = kC5, .attack = 0.001, .release = 0.15, .panning = 0xB8, .drive = 2.0});
 }
 
 // A horn section: bright harmonics with a formant near 1.2 kHz that open
 // up during the attack while the pitch scoops up from 30 cents flat.
 Sample brass() {
     std::vector<double> levels;
-    for (int n = 1; n <= 12; ++n) {
+    for (int n = 1; n <= 18; ++n) {
         const double octaves = std::log2(n * kC5 / 1200.0);
-        levels.push_back(std::pow(n, -0.7) * (0.5 + std::exp(-octaves * octaves / 0.6)));
+        const double brilliance = std::log2(n * kC5 / 3500.0);
+        levels.push_back(std::pow(n, -0.7) * (0.5 + std::exp(-octaves * octaves / 0.6)) +
+                         0.25 * std::exp(-brilliance * brilliance / 0.5));
     }
     std::vector<double> x(static_cast<std::size_t>(0.5 * kC5 * kCycle));
     const double length = 0.09;
@@ -164,12 +184,14 @@ Sample brass() {
         length, [length](double t) { return std::pow(2.0, -0.3 / 12.0 * (1.0 - t / length)); },
         [length](double t, int n) { return std::min(1.0, t / 0.012) * std::pow(t / length, 0.35 * (n - 1)); }};
     const std::uint32_t loop = renderLooped(x, levels, attack);
+    saturate(x, 1.6);  // the blare of a horn played hard; the cycles stay whole
     return looped("brass section", std::move(x), loop, 8, 0x98);
 }
 
 // Drawbar organ with a key click at the start.
 Sample organ() {
-    const std::vector<double> levels = {1.0, 0.75, 0.5, 0.38, 0.0, 0.22, 0.0, 0.16};
+    const std::vector<double> levels = {1.0, 0.75, 0.5, 0.38, 0.0, 0.22, 0.0, 0.16,
+                                        0.0, 0.1,  0.0, 0.12, 0.0, 0.0,  0.0, 0.12};
     std::vector<double> x(static_cast<std::size_t>(0.1 * kC5 * kCycle));
     const double length = 0.01;
     const Attack attack{length, [](double) { return 1.0; }, [length](double t, int) { return t / length; }};
