@@ -1,12 +1,15 @@
 #include "tests/support/PulseServer.h"
 
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -50,6 +53,22 @@ std::string PipeWirePulseConfig(const std::vector<std::string>& sockets) {
     const std::string stock = "\"unix:native\"";
     const auto at = conf.find(stock);
     return at == std::string::npos ? std::string() : conf.replace(at, stock.size(), listen);
+}
+
+// Whether a server takes connections on the Unix socket at `path`.
+bool Listening(const std::string& path) {
+    sockaddr_un address{};
+    if (path.size() >= sizeof address.sun_path) {
+        return false;
+    }
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool ok = fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0) {
+        close(fd);
+    }
+    return ok;
 }
 
 }  // namespace
@@ -188,6 +207,13 @@ bool PulseServer::StartPipeWire(bool openToClients) {
     const std::vector<std::string> unset{"DISPLAY"};
     pipeWire_.push_back(
         std::make_unique<Child>(std::vector<std::string>{"pipewire"}, env, folder_ + "/pipewire.log", unset));
+    // The others connect once and give up if the daemon is not there yet,
+    // and a daemon killed before leaves its socket's file behind.
+    const std::string daemon = folder_ + "/runtime/pipewire-0";
+    const auto giveUp = std::chrono::steady_clock::now() + 60s;
+    while (!Listening(daemon) && pipeWire_.front()->Running() && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(20ms);
+    }
     pipeWire_.push_back(
         std::make_unique<Child>(std::vector<std::string>{"wireplumber"}, env, folder_ + "/wireplumber.log", unset));
     pipeWire_.push_back(PipeWirePulse({toolSocket_}, "tools"));
@@ -216,12 +242,19 @@ bool PulseServer::WaitReady(bool clients) const {
         Child probe({"pactl", "list", "short", "sinks"}, env, folder_ + "/probe.log");
         return probe.WaitExit(10s) == 0 && probe.Log().find(needed) != std::string::npos;
     };
-    const auto giveUp = std::chrono::steady_clock::now() + 20s;
+    const auto giveUp = std::chrono::steady_clock::now() + 60s;
     while (std::chrono::steady_clock::now() < giveUp && (!server_ || server_->Running())) {
         if (answers(ToolEnv(), "yb_sink") && (!clients || answers(ClientEnv(), "yb_sink")) && Managed()) {
             return true;
         }
         std::this_thread::sleep_for(50ms);
+    }
+    // What the server's processes said tells why.
+    for (const auto& child : pipeWire_) {
+        std::fprintf(stderr, "sound server process %d: %s\n", child->Pid(), child->Log().c_str());
+    }
+    if (server_) {
+        std::fprintf(stderr, "sound server: %s\n", server_->Log().c_str());
     }
     return false;
 }
