@@ -47,20 +47,6 @@ void TYulebox::StopAllMusic() {
     paused_ = false;
 }
 
-// YB-DEPART(random-song): draws again only while two songs are left to draw from
-int32_t PickRandomSong(int32_t count, int32_t current, std::mt19937& random) {
-    auto draw = [&]() -> int32_t {
-        return count <= 0 ? 0 : std::uniform_int_distribution<int32_t>(0, count - 1)(random);
-    };
-    int32_t r = draw();
-    // Never the song that plays now. With fewer than two songs to draw
-    // from there is no other to find, so the draw stands.
-    while (count > 1 && r + 1 == current) {
-        r = draw();
-    }
-    return r + 1;
-}
-
 int32_t TYulebox::PickRandomSong() { return yb::PickRandomSong(RandomSongCount, CurrentSong, random_); }
 
 void TYulebox::StartSidSong(const char* resourceName) {

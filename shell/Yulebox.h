@@ -14,26 +14,13 @@
 #include "platform/MediaControls.h"
 #include "platform/SoundOutput.h"
 #include "playback/AudioLayer.h"
+#include "playback/Jukebox.h"
 #include "playback/ModStreamPlayer.h"
 #include "playback/SidPlayer.h"
 
 namespace yb {
 
 inline constexpr TColor ColorKey{50, 57, 71};
-
-// What the window plays its tunes through. Left empty, the window makes
-// the real ones; tests hand in instrumented stand-ins. `sound` is the one
-// sound output of the run: the real SID driver and audio layer take turns
-// feeding it, and the sound server shows the playing tune's name on it.
-struct MusicOutputs {
-    std::shared_ptr<SoundOutput> sound;
-    SidPlayer::DriverFactory sidDriver;
-    std::unique_ptr<AudioLayer> audioLayer;
-};
-
-// A song number from 1 to `count` drawn by `random`, never `current` but
-// where there is no other to draw; 1 where `count` is below 1.
-int32_t PickRandomSong(int32_t count, int32_t current, std::mt19937& random);
 
 class TYulebox : public TForm {
 public:

@@ -5,7 +5,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <random>
 #include <string>
 #include <thread>
 
@@ -248,12 +247,6 @@ TEST_F(Selection, ALaterPickNeverReturnsTheCurrentSong) {
             ASSERT_NE(form_->PickRandomSong(), current);
         }
     }
-}
-
-TEST(SongPick, FromOneSongTakesItRatherThanDrawingForever) {
-    std::mt19937 random(1);
-    EXPECT_EQ(PickRandomSong(1, 1, random), 1);
-    EXPECT_EQ(PickRandomSong(0, 1, random), 1);
 }
 
 TEST_F(Selection, ShowingTheWindowStartsATuneAndNamesIt) {
