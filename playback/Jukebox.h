@@ -61,7 +61,8 @@ public:
     Jukebox& operator=(const Jukebox&) = delete;
 
     // A listener is told every change from now on, until it is forgotten;
-    // listeners are told in the order they came.
+    // listeners are told in the order they came. None listens or forgets
+    // while the listeners are told.
     void Listen(MusicListener& listener);
     void Forget(MusicListener& listener);
 
