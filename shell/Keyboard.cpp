@@ -13,11 +13,11 @@ void TYulebox::FormKeyDown(TObject*, TKey& key, TShiftState shift) {
     if (plain && key >= '1' && key < '1' + kSongCount) {
         SelectSong(key - '0');
     } else if (plain && key == vkSpace) {
-        PlayPauseMusic();
+        music_.PlayPause();
     } else if (plain && key == vkLeft) {
-        PreviousSong();
+        music_.PreviousSong();
     } else if (plain && key == vkRight) {
-        NextSong();
+        music_.NextSong();
     } else if ((plain && key == vkEscape) || (shift == ssCtrl && key == 'Q')) {
         Close();
     } else {

@@ -1,8 +1,7 @@
-// The desktop's player controls: media keys, the panels' player applets and
-// playerctl reach the disk through MediaControls, and see every change,
-// clicks in the window included.
-#include "playback/SongTable.h"
-#include "shell/Yulebox.h"
+#include "shell/PlayerControls.h"
+
+#include <functional>
+#include <utility>
 
 namespace yb {
 namespace {
@@ -11,90 +10,48 @@ namespace {
 // stream and the module.
 const char* ArtistOf(const SongEntry& song) { return song.kind == SongKind::Sid ? "Brimvald" : "Ostrik"; }
 
-}  // namespace
-
-// YB-DEPART(player-controls): the desktop's player controls
-// Every command comes through the event loop; once the window has closed,
-// none starts anything.
-void TYulebox::StartMediaControls() {
-    auto unlessClosed = [this](void (TYulebox::*command)()) {
-        return [this, command] {
-            if (!Closed()) {
-                (this->*command)();
+MediaCommands Commands(TForm& window, Jukebox& music, SoundOutput& sound) {
+    auto unlessClosed = [&window](std::function<void()> command) {
+        return [&window, command = std::move(command)] {
+            if (!window.Closed()) {
+                command();
             }
         };
     };
     MediaCommands commands;
-    commands.next = unlessClosed(&TYulebox::NextSong);
-    commands.previous = unlessClosed(&TYulebox::PreviousSong);
-    commands.play = unlessClosed(&TYulebox::PlayMusic);
-    commands.pause = unlessClosed(&TYulebox::PauseMusic);
-    commands.playPause = unlessClosed(&TYulebox::PlayPauseMusic);
-    commands.stop = unlessClosed(&TYulebox::StopMusic);
-    commands.raise = unlessClosed(&TYulebox::BringToFront);
-    commands.quit = unlessClosed(&TYulebox::Close);
-    commands.setVolume = [this](double volume) {
-        if (!Closed()) {
-            sound_->SetVolume(volume);
+    commands.next = unlessClosed([&music] { music.NextSong(); });
+    commands.previous = unlessClosed([&music] { music.PreviousSong(); });
+    commands.play = unlessClosed([&music] { music.Play(); });
+    commands.pause = unlessClosed([&music] { music.Pause(); });
+    commands.playPause = unlessClosed([&music] { music.PlayPause(); });
+    commands.stop = unlessClosed([&music] { music.StopAllMusic(); });
+    commands.raise = unlessClosed([&window] { window.BringToFront(); });
+    commands.quit = unlessClosed([&window] { window.Close(); });
+    commands.setVolume = [&window, &sound](double volume) {
+        if (!window.Closed()) {
+            sound.SetVolume(volume);
         }
     };
-    media_ = std::make_unique<MediaControls>(
-        MediaIdentity{"Yulebox", "yulebox", "icons/hicolor/256x256/apps/yulebox.png"}, std::move(commands));
+    return commands;
 }
 
-void TYulebox::NextSong() { SelectSong(CurrentSong >= 1 && CurrentSong < kSongCount ? CurrentSong + 1 : 1); }
+}  // namespace
 
-void TYulebox::PreviousSong() {
-    SelectSong(CurrentSong > 1 && CurrentSong <= kSongCount ? CurrentSong - 1 : kSongCount);
+PlayerControls::PlayerControls(TForm& window, Jukebox& music, SoundOutput& sound)
+    : music_(music),
+      media_(MediaIdentity{"Yulebox", "yulebox", "icons/hicolor/256x256/apps/yulebox.png"},
+             Commands(window, music, sound)) {
+    music_.Listen(*this);
 }
 
-void TYulebox::PlayMusic() {
-    if (paused_) {
-        paused_ = false;
-        Player->Continue();
-        modStream_.Hold(false);
-        PublishMusicState();
-    } else if (!playing_) {
-        SelectSong(FindSong(CurrentSong) != nullptr ? CurrentSong : PickRandomSong());
+PlayerControls::~PlayerControls() { music_.Forget(*this); }
+
+void PlayerControls::MusicChanged(const MusicState& state) {
+    TrackInfo track;
+    if (state.row != nullptr) {
+        track = TrackInfo{state.song, state.row->caption, ArtistOf(*state.row)};
     }
-}
-
-void TYulebox::PauseMusic() {
-    if (playing_ && !paused_) {
-        paused_ = true;
-        Player->Pause();
-        modStream_.Hold(true);
-        PublishMusicState();
-    }
-}
-
-void TYulebox::PlayPauseMusic() {
-    if (playing_ && !paused_) {
-        PauseMusic();
-    } else {
-        PlayMusic();
-    }
-}
-
-// The buttons stay as they were: the window shows what Play starts again.
-void TYulebox::StopMusic() {
-    StopAllMusic();
-    PublishMusicState();
-}
-
-PlaybackStatus TYulebox::MusicStatus() const {
-    return !playing_ ? PlaybackStatus::Stopped : paused_ ? PlaybackStatus::Paused : PlaybackStatus::Playing;
-}
-
-void TYulebox::PublishMusicState() {
-    if (media_) {
-        const SongEntry* song = FindSong(CurrentSong);
-        TrackInfo track;
-        if (song != nullptr) {
-            track = TrackInfo{CurrentSong, song->caption, ArtistOf(*song)};
-        }
-        media_->Publish(MusicStatus(), track);
-    }
+    media_.Publish(state.status, track);
 }
 
 }  // namespace yb

@@ -1,5 +1,5 @@
-// Choosing a tune: the song buttons, the start-up pick, and the stops that
-// keep two engines from ever sounding together.
+// Choosing a tune: the song buttons and the start-up pick hand on to the
+// music, and the buttons and the now-playing line show what it tells.
 #include "playback/SongTable.h"
 #include "shell/Yulebox.h"
 
@@ -7,67 +7,21 @@ namespace yb {
 
 void TYulebox::MusikStartClick(TObject* sender) { SelectSong(static_cast<TComponent*>(sender)->Tag); }
 
-void TYulebox::SelectSong(int32_t number) {
-    StopAllMusic();
+void TYulebox::SelectSong(int32_t number) { music_.SelectSong(number); }
+
+void TYulebox::StopAllMusic() { music_.StopAllMusic(); }
+
+int32_t TYulebox::PickRandomSong() { return music_.PickRandomSong(); }
+
+// The chosen song's button pressed, every other released. A choice outside
+// the table releases them all and leaves the line as it was.
+void TYulebox::MusicChanged(const MusicState& state) {
     for (int n = 1; n <= kSongCount; ++n) {
-        SongUp(n)->SetVisible(true);
+        SongUp(n)->SetVisible(n != state.song);
     }
-    const SongEntry* song = FindSong(number);
-    if (song != nullptr) {
-        SongLength = song->lengthSeconds;
-        SongUp(number)->SetVisible(false);
-        Title->SetCaption(song->nowPlaying);
-        sound_->SetMediaName(song->nowPlaying);
-    }
-    // A number outside the table is remembered all the same, and plays nothing.
-    CurrentSong = number;
-    playing_ = song != nullptr;
-    PublishMusicState();
-    if (song == nullptr) {
-        return;
-    }
-    switch (song->kind) {
-    case SongKind::Sid:
-        StartSidSong(song->resource);
-        break;
-    case SongKind::Stream:
-        PlayStream(song->resource);
-        break;
-    case SongKind::Module:
-        PlayModule(song->resource);
-        break;
+    if (state.row != nullptr && Title->Caption() != state.row->nowPlaying) {
+        Title->SetCaption(state.row->nowPlaying);
     }
 }
-
-void TYulebox::StopAllMusic() {
-    StopSidSong();
-    StopStream();
-    StopModule();
-    playing_ = false;
-    paused_ = false;
-}
-
-// YB-DEPART(random-song): draws again only while two songs are left to draw from
-int32_t PickRandomSong(int32_t count, int32_t current, std::mt19937& random) {
-    auto draw = [&]() -> int32_t {
-        return count <= 0 ? 0 : std::uniform_int_distribution<int32_t>(0, count - 1)(random);
-    };
-    int32_t r = draw();
-    // Never the song that plays now. With fewer than two songs to draw
-    // from there is no other to find, so the draw stands.
-    while (count > 1 && r + 1 == current) {
-        r = draw();
-    }
-    return r + 1;
-}
-
-int32_t TYulebox::PickRandomSong() { return yb::PickRandomSong(RandomSongCount, CurrentSong, random_); }
-
-void TYulebox::StartSidSong(const char* resourceName) {
-    Player->StartSong(resourceName, static_cast<uint32_t>(SongLength));
-    Player->Resume();
-}
-
-void TYulebox::StopSidSong() { Player->Stop(); }
 
 }  // namespace yb

@@ -1,18 +1,16 @@
 #include "shell/Yulebox.h"
 
-#include <ctime>
-
 #include "assets/Resources.h"
 #include "assets/ScrollMessage.h"
-#include "playback/Audio_MMSystem.h"
+#include "shell/PlayerControls.h"
 
 namespace yb {
 
 TYulebox::TYulebox(MusicOutputs outputs)
     : TForm(286, 134, 658, 655),
-      sound_(outputs.sound ? std::move(outputs.sound) : std::make_shared<SoundOutput>()),
-      audioLayer_(outputs.audioLayer ? std::move(outputs.audioLayer) : std::make_unique<DeviceAudioLayer>(sound_)),
-      modStream_(*audioLayer_) {
+      sound_(outputs.sound ? outputs.sound : std::make_shared<SoundOutput>()),
+      streamName_(*sound_),
+      music_(MusicOutputs{sound_, std::move(outputs.sidDriver), std::move(outputs.audioLayer)}) {
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnShow = [this](TObject* s) { FormShow(s); };
     OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
@@ -26,17 +24,16 @@ TYulebox::TYulebox(MusicOutputs outputs)
     BuildLayout();
 
     scroller_ = std::make_unique<Scroller>(ScrollMessage(), ScrollText->Picture(), *ScrollYta);
-    random_.seed(static_cast<std::mt19937::result_type>(std::time(nullptr)));
     procession_ = std::make_unique<Procession>(BandParts{*TomteDraw, TomteBorder->Picture(), {Kula1, Kula2, Kula3}},
                                                LoadBandSprites());
-    if (!outputs.sidDriver) {
-        outputs.sidDriver = [sound = sound_] { return std::make_unique<Audio_MMSystem>(sound); };
-    }
-    Player = std::make_unique<SidPlayer>(std::move(outputs.sidDriver));
     // The layout names a system colour for Title that is never seen; the
     // constructor sets the real one.
     Title->SetFontColor(TColor{75, 81, 122});
-    StartMediaControls();
+    // Told in this order: the buttons and the line, the stream's name, the
+    // desktop's controls.
+    music_.Listen(*this);
+    music_.Listen(streamName_);
+    media_ = std::make_unique<PlayerControls>(*this, music_, *sound_);
 
     // The form's OnCreate runs once the constructor's own work is done.
     OnCreate(this);
@@ -47,7 +44,6 @@ TYulebox::~TYulebox() {
     media_.reset();
     // After FormClose this finds nothing playing.
     StopAllMusic();
-    Player.reset();
     // Until ScrollTimer goes with the components, a join on this thread
     // may still take its hand-offs: no tick may reach the freed scroller.
     ScrollTimer->SetEnabled(false);

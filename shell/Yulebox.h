@@ -4,39 +4,28 @@
 
 #include <cstdint>
 #include <memory>
-#include <random>
 
 #include "effects/Procession.h"
 #include "effects/Scroller.h"
 #include "effects/ThdTimer.h"
 #include "platform/Controls.h"
 #include "platform/Form.h"
-#include "platform/MediaControls.h"
 #include "platform/SoundOutput.h"
-#include "playback/AudioLayer.h"
-#include "playback/ModStreamPlayer.h"
-#include "playback/SidPlayer.h"
+#include "playback/Jukebox.h"
+#include "playback/StreamName.h"
 
 namespace yb {
 
 inline constexpr TColor ColorKey{50, 57, 71};
 
-// What the window plays its tunes through. Left empty, the window makes
-// the real ones; tests hand in instrumented stand-ins. `sound` is the one
-// sound output of the run: the real SID driver and audio layer take turns
-// feeding it, and the sound server shows the playing tune's name on it.
-struct MusicOutputs {
-    std::shared_ptr<SoundOutput> sound;
-    SidPlayer::DriverFactory sidDriver;
-    std::unique_ptr<AudioLayer> audioLayer;
-};
+class PlayerControls;
 
-// A song number from 1 to `count` drawn by `random`, never `current` but
-// where there is no other to draw; 1 where `count` is below 1.
-int32_t PickRandomSong(int32_t count, int32_t current, std::mt19937& random);
-
-class TYulebox : public TForm {
+// The window shows the music it is told of: the chosen song's button
+// pressed and its now-playing line.
+class TYulebox : public TForm, private MusicListener {
 public:
+    // Left empty, `outputs.sound` is made here: the sound server shows the
+    // chosen tune's name on it and the desktop's controls set its volume.
     explicit TYulebox(MusicOutputs outputs = {});
     ~TYulebox() override;
 
@@ -56,38 +45,15 @@ public:
 
     TImage* SongUp(int n) const;  // Song<n>_Up, n = 1 to 6
 
-    // Choosing a tune. Every switch passes through silence.
+    // Choosing a tune, handed on to the music. Every switch passes through
+    // silence.
     void SelectSong(int32_t number);
     void StopAllMusic();
     int32_t PickRandomSong();
-    void StartSidSong(const char* resourceName);
-    void StopSidSong();
 
-    // The desktop's player controls (media keys, panels, playerctl).
-    // Next and Previous walk the buttons in order, round from the last to
-    // the first, as a click on that button would. Pause holds the tune
-    // silent where it is; Play goes on with it, or starts the current song
-    // again after Stop.
-    void NextSong();
-    void PreviousSong();
-    void PlayMusic();
-    void PauseMusic();
-    void PlayPauseMusic();
-    void StopMusic();
-    PlaybackStatus MusicStatus() const;
-
-    // The stream and the module, through the audio layer.
-    void PlayStream(const char* resourceName) { modStream_.PlayStream(resourceName); }
-    void PlayModule(const char* resourceName) { modStream_.PlayModule(resourceName); }
-    void StopStream() { modStream_.StopStream(); }
-    void StopModule() { modStream_.StopModule(); }
-    uint32_t StreamHandle() const { return modStream_.StreamHandle; }
-    uint32_t ModuleHandle() const { return modStream_.ModuleHandle; }
-
-    // The song chosen last (-1 before the first choice; a number outside
-    // the table plays nothing) and its length in seconds.
-    int32_t ChosenSong() const { return CurrentSong; }
-    int32_t ChosenSongLength() const { return SongLength; }
+    // What plays; the keys and the desktop's player controls drive it too.
+    Jukebox& Music() { return music_; }
+    const Jukebox& Music() const { return music_; }
 
     // Whether the colour key took effect (false: an opaque rectangle).
     bool ColorKeyApplied() const { return colorKeyApplied_; }
@@ -106,8 +72,7 @@ public:
 
 private:
     void BuildLayout();
-    void StartMediaControls();
-    void PublishMusicState();
+    void MusicChanged(const MusicState& state) override;
 
     // Layout, in creation order, which is also the stacking order.
     TImage* Background = nullptr;
@@ -142,25 +107,17 @@ private:
     TThreadedTimer* ScrollTimer = nullptr;
     TTimer* Snogubbe = nullptr;
 
-    // Fields, in the order the window declares them. The stream's and the
-    // module's handles live in the player that owns them (StreamHandle(),
-    // ModuleHandle()); the scroller's and the band's state in the scroller
-    // and the procession.
-    std::unique_ptr<SidPlayer> Player;
-    int32_t CurrentSong = -1;
-    static constexpr int32_t RandomSongCount = 5;  // the start-up pick is among the first five
-    int32_t SongLength = 0;
-
+    // The SID player, the current song, its length and the random start
+    // live in the music; the stream's and the module's handles in its
+    // module and stream player; the scroller's and the band's state in the
+    // scroller and the procession.
     std::shared_ptr<SoundOutput> sound_;
-    std::unique_ptr<AudioLayer> audioLayer_;
-    ModStreamPlayer modStream_;
+    StreamName streamName_;  // before music_, which tells it
+    Jukebox music_;
     std::unique_ptr<Scroller> scroller_;
     std::unique_ptr<Procession> procession_;
-    std::mt19937 random_;
     bool colorKeyApplied_ = false;
-    bool playing_ = false;  // a song of the table was started and not stopped
-    bool paused_ = false;   // ... and is held by PauseMusic
-    std::unique_ptr<MediaControls> media_;
+    std::unique_ptr<PlayerControls> media_;
 };
 
 }  // namespace yb

@@ -91,7 +91,7 @@ void TimeStartup(StartupFigures& figures) {
     const int64_t constructed = NowNs();
     w.form->Show();
     const int64_t shown = NowNs();
-    const int32_t song = w.form->ChosenSong();
+    const int32_t song = w.form->Music().ChosenSong();
     const int64_t first = AwaitFirstSound(w, song, begin);
     std::printf("  song %d: constructed %.1f ms, Show() returned %.1f ms, first sound %s\n", song,
                 Ms(constructed - begin), Ms(shown - begin), first != 0 ? Fmt(Ms(first - begin)).c_str() : "none");

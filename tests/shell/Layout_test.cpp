@@ -93,8 +93,8 @@ TEST_F(Window, FieldsStartAsConstructionLeavesThem) {
     EXPECT_EQ(scroller.ScrollStrip().Width(), 713);
     EXPECT_EQ(scroller.ScrollStrip().Height(), 96);
     EXPECT_TRUE(scroller.StripDirty());
-    EXPECT_EQ(form.ChosenSong(), -1);
-    EXPECT_EQ(form.ChosenSongLength(), 0);
+    EXPECT_EQ(form.Music().ChosenSong(), -1);
+    EXPECT_EQ(form.Music().ChosenSongLength(), 0);
     const BandSteps& band = form.Band().Steps();
     EXPECT_EQ(band.ProcessionX, 658);
     EXPECT_EQ(band.SnowmanStep, 0);
