@@ -40,8 +40,8 @@
 #include <vector>
 
 #include "assets/Resources.h"
-#include "bench/pulse/Measure.h"
 #include "bench/support/CpuTime.h"
+#include "bench/support/Measure.h"
 #include "bench/support/Options.h"
 #include "tests/e2e/Reference.h"
 #include "tests/support/Compositor.h"

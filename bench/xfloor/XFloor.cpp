@@ -24,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-#include "bench/pulse/Measure.h"
+#include "bench/support/Measure.h"
 #include "bench/support/Options.h"
 #include "tests/support/Desktop.h"
 

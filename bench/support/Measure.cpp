@@ -1,4 +1,4 @@
-#include "bench/pulse/Measure.h"
+#include "bench/support/Measure.h"
 
 #include <dirent.h>
 
