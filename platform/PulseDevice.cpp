@@ -122,9 +122,9 @@ private:
     // source's, at once where the sink cannot rewind, else once the server
     // has told how far ahead its sink has mixed.
     void Replace();
-    // With the loop's lock held: writes a whole queue of the source's sound
+    // With the loop's lock held: writes `frames` of the source's sound
     // `back` bytes behind where the server reads.
-    void WriteQueue(std::size_t back);
+    void WriteQueue(std::size_t back, std::size_t frames);
     void Fill(int16_t* frames, std::size_t count);  // with the loop's lock held
 
     // The loop's thread, with its lock held.
@@ -323,9 +323,9 @@ void PulseDevice::Replace() {
     if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream_)) || replacing_) {
         return;
     }
-    pa_operation* ask = pipeWire_ ? nullptr : pa_stream_update_timing_info(stream_, Timed, this);
+    pa_operation* ask = pa_stream_update_timing_info(stream_, Timed, this);
     if (ask == nullptr) {
-        WriteQueue(0);
+        WriteQueue(0, kWrittenFrames);
         return;
     }
     pa_operation_unref(ask);
@@ -337,21 +337,34 @@ void PulseDevice::Replace() {
 // sink is not taking sound from (it has not started, or ran dry) has
 // nothing mixed ahead: there the server starts afresh from where it reads,
 // and sound written behind that would never be heard.
+//
+// PipeWire's pulse server was seen to let the queue run dry a few hundred
+// ms after a switch that wrote past where the stream's writes had ended:
+// it asks for more by where the writes end, not by how much is queued. So
+// there the switch writes just up to there (at least a request's worth),
+// from where the server reads, and the server goes on asking as before.
 void PulseDevice::Timed(pa_stream* stream, int success, void* self) {
     auto* device = static_cast<PulseDevice*>(self);
     device->replacing_ = false;
     const pa_timing_info* timing = success ? pa_stream_get_timing_info(stream) : nullptr;
     std::size_t back = 0;
-    if (timing != nullptr && timing->playing != 0) {
+    if (timing != nullptr && timing->playing != 0 && !device->pipeWire_) {
         const pa_usec_t spent = pa_timeval_age(&timing->timestamp) + kRewindMarginUs;
         if (timing->sink_usec > spent) {
             back = pa_usec_to_bytes(timing->sink_usec - spent, pa_stream_get_sample_spec(stream));
         }
     }
-    device->WriteQueue(back);
+    std::size_t frames = kWrittenFrames;
+    if (device->pipeWire_ && timing != nullptr && !timing->write_index_corrupt && !timing->read_index_corrupt &&
+        timing->write_index > timing->read_index) {
+        const std::size_t request = SoundOutput::kRate * device->buffer_.request / 1000;
+        frames = std::clamp(static_cast<std::size_t>(timing->write_index - timing->read_index) / kFrameBytes, request,
+                            kWrittenFrames);
+    }
+    device->WriteQueue(back, frames);
 }
 
-// Writes kWrittenFrames of the source's sound from `back` bytes before
+// Writes `frames` of the source's sound from `back` bytes before
 // where the server reads, over whatever it held there. What it held beyond
 // is never heard: the server plays no further than the last write ends and
 // waits for a request's worth there (prebuf), which the next requests write
@@ -359,11 +372,11 @@ void PulseDevice::Timed(pa_stream* stream, int success, void* self) {
 // take from the empty queue before the new sound comes, the server treats
 // the new sound as the end of a stall and starts from where it reads,
 // dropping what was written behind it.
-void PulseDevice::WriteQueue(std::size_t back) {
+void PulseDevice::WriteQueue(std::size_t back, std::size_t frames) {
     lastGiven_ = pa_rtclock_now();
-    Fill(replacement_.data(), kWrittenFrames);
+    Fill(replacement_.data(), frames);
     const std::size_t backFrames = std::min(back / kFrameBytes, kMaxBackFrames);
-    pa_stream_write(stream_, replacement_.data(), kWrittenFrames * kFrameBytes, nullptr,
+    pa_stream_write(stream_, replacement_.data(), frames * kFrameBytes, nullptr,
                     -static_cast<int64_t>(backFrames * kFrameBytes), PA_SEEK_RELATIVE_ON_READ);
 }
 
@@ -397,12 +410,12 @@ void PulseDevice::Write(pa_stream* stream, size_t bytes, void* self) {
         device->lastGiven_ != 0 && pa_rtclock_now() - device->lastGiven_ > device->buffer_.queued * PA_USEC_PER_MSEC;
     device->lastGiven_ = pa_rtclock_now();
     if (device->replacing_) {
-        return;  // the switch's answer writes a whole queue
+        return;  // the switch's answer writes the queue
     }
     if (playedOut) {
         device->stalls_.fetch_add(1, std::memory_order_relaxed);
         device->fade_.Start();
-        device->WriteQueue(0);
+        device->WriteQueue(0, kWrittenFrames);
         return;
     }
     while (bytes >= kFrameBytes) {
