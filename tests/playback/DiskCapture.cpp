@@ -17,6 +17,9 @@ void PlayFrames(const DeviceAudioLayer& layer, std::size_t frames) {
 
 std::size_t WrittenAfterStop(const DiskCapture& capture) {
     const std::size_t stopped = capture.Read().size() / 2;
+    if (stopped == 0) {
+        return 0;  // no play has opened the output yet, so none left frames in it
+    }
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (capture.Read().size() / 2 < stopped + 4096 && std::chrono::steady_clock::now() < giveUp) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -31,8 +31,8 @@ private:
 void PlayFrames(const DeviceAudioLayer& layer, std::size_t frames);
 
 // Frames the output has written once a stopped play can leave no more in
-// it: the output has gone on for a few buffers of silence. A hang guard,
-// not a timing.
+// it: the output has gone on for a few buffers of silence; 0 before any
+// play opened it. A hang guard, not a timing.
 std::size_t WrittenAfterStop(const DiskCapture& capture);
 
 // The first frame at or after `from` that is not silence.
