@@ -186,6 +186,7 @@ struct SeeThroughCase {
     const char* what;
     bool compositing;
 };
+void PrintTo(const SeeThroughCase& c, std::ostream* os) { *os << c.what; }
 
 class SeeThrough : public Desktops, public testing::WithParamInterface<SeeThroughCase> {};
 

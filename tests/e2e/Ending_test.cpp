@@ -34,6 +34,7 @@ struct Ending {
     const char* what;
     bool sigterm;  // the disk gets SIGTERM too, just before or just after
 };
+void PrintTo(const Ending& c, std::ostream* os) { *os << c.what; }
 
 class SessionEnds : public testing::TestWithParam<Ending> {};
 

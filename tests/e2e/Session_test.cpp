@@ -126,6 +126,7 @@ struct EndCase {
     int signal;
     Moment at;
 };
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.what; }
 
 class EndingSignal : public testing::TestWithParam<EndCase> {
 protected:

@@ -138,6 +138,7 @@ struct DragCase {
     int button;
     bool moves;
 };
+void PrintTo(const DragCase& c, std::ostream* os) { *os << c.what; }
 
 class Dragging : public OnTheDesktop, public testing::WithParamInterface<DragCase> {};
 
@@ -172,6 +173,7 @@ struct TapCase {
     const char* what;
     int x, y;  // where the tap lands, client coordinates
 };
+void PrintTo(const TapCase& c, std::ostream* os) { *os << c.what; }
 
 class Tapping : public OnTheDesktop, public testing::WithParamInterface<TapCase> {
 protected:

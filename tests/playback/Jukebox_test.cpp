@@ -71,6 +71,7 @@ struct Switch {
     int from;
     int to;
 };
+void PrintTo(const Switch& c, std::ostream* os) { *os << c.name; }
 
 class Switching : public Music, public testing::WithParamInterface<Switch> {};
 

@@ -1,6 +1,9 @@
-// The top band as the 100 ms and 500 ms ticks draw it, read back pixel by
-// pixel from a window of the band's width with the disk's backdrop (SDL's
-// dummy video driver, no display).
+// The procession in the window's top band: the figures as the 100 ms and
+// 500 ms ticks draw them and the three ornaments lighting in turn, read back
+// pixel by pixel from a window with the disk's backdrop (SDL's dummy video
+// driver, no display); and the window's shape on a real X server while the
+// band animates: it shows exactly the band's pixels that are not the key
+// colour, follows every tick, and goes to the server only when it changed.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -13,6 +16,7 @@
 #include "platform/Application.h"
 #include "platform/Form.h"
 #include "shell/Yulebox.h"
+#include "tests/support/Desktop.h"
 #include "tests/support/InProcessWindow.h"
 
 namespace yb {
@@ -116,6 +120,7 @@ struct PlaceCase {
     std::set<int> columns;  // band columns the procession then covers
     int32_t next;           // ProcessionX after the tick
 };
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.what; }
 
 class Places : public Band, public testing::WithParamInterface<PlaceCase> {};
 
@@ -258,6 +263,7 @@ struct KeyCase {
     bool head;        // look at the head, else at the leader
     int top;          // the sprite's top row on the band
 };
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.what; }
 
 class KeyPixels : public Band, public testing::WithParamInterface<KeyCase> {};
 
@@ -298,6 +304,218 @@ INSTANTIATE_TEST_SUITE_P(OverTheSnowman, KeyPixels,
                                          KeyCase{"walker_frame3", 25, 2, 1, false, 19},
                                          KeyCase{"head_low", 300, 0, 2, true, 23}),
                          [](const testing::TestParamInfo<KeyCase>& p) { return std::string(p.param.what); });
+
+class Ornaments : public test::InProcessWindow {
+protected:
+    void SetUp() override {
+        background_.LoadFromMemory(FindResource("TYULEBOX_BACKGROUND"));
+        kulor_[0] = &test::Named<TImage>(form_, "Kula1");
+        kulor_[1] = &test::Named<TImage>(form_, "Kula2");
+        kulor_[2] = &test::Named<TImage>(form_, "Kula3");
+    }
+
+    // A band on the window's own controls, from the step given.
+    Procession BandAtStep(int32_t step) {
+        return Procession(BandParts{test::Named<TPaintBox>(form_, "TomteDraw"),
+                                    test::Named<TImage>(form_, "TomteBorder").Picture(), kulor_},
+                          LoadBandSprites(), BandSteps{.ProcessionX = 658, .OrnamentStep = step});
+    }
+
+    // Whether the window shows ornament i lit: its sparkle, a pixel where
+    // its picture differs from the background beneath, is on screen.
+    bool Lit(int i) const {
+        const TImage& k = *kulor_[i];
+        for (int y = 0; y < k.Height(); ++y) {
+            for (int x = 0; x < k.Width(); ++x) {
+                const TColor own = k.Picture().Pixel(x, y);
+                if (own != background_.Pixel(k.Left() + x, k.Top() + y)) {
+                    return form_.PixelAt(k.Left() + x, k.Top() + y) == own;
+                }
+            }
+        }
+        ADD_FAILURE() << k.Name << " has no sparkle";
+        return false;
+    }
+
+    void Tick() { form_.AnimerarTimer(&form_.BandTimer()); }
+
+    TYulebox form_;
+    TBitmap background_;
+    std::array<TImage*, 3> kulor_{};
+};
+
+// Which ornament each step lights: 0 none, else 1 to 3 for Kula1 to Kula3.
+int LitAt(int step) {
+    if (step >= 10 && step <= 16) {
+        return 2;
+    }
+    if (step >= 17 && step <= 23) {
+        return 3;
+    }
+    if (step >= 24 && step <= 30) {
+        return 1;
+    }
+    return 0;
+}
+
+TEST_F(Ornaments, LightOneAtATimeKula2Kula3Kula1ThenRest) {
+    // Two whole cycles; tick 41 is step 0 again.
+    for (int tick = 1; tick <= 80; ++tick) {
+        const int step = (tick - 1) % 40;
+        Tick();
+        for (int i = 0; i < 3; ++i) {
+            const bool want = LitAt(step) == i + 1;
+            EXPECT_EQ(kulor_[i]->Visible(), want) << "Kula" << i + 1 << " at step " << step;
+            EXPECT_EQ(Lit(i), want) << "Kula" << i + 1 << " on screen at step " << step;
+        }
+    }
+}
+
+TEST_F(Ornaments, AllStartLitAndTheFirstTickPutsThemOut) {
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(Lit(i)) << "Kula" << i + 1;
+    }
+    Tick();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(Lit(i)) << "Kula" << i + 1;
+    }
+}
+
+TEST_F(Ornaments, AStepCounterPastTheCycleStartsItAgain) {
+    Procession past = BandAtStep(57);
+    past.Tick();
+    EXPECT_EQ(past.Steps().OrnamentStep, 1);
+    Procession at24 = BandAtStep(24);
+    at24.Tick();
+    EXPECT_TRUE(Lit(0));
+    EXPECT_FALSE(Lit(1));
+    EXPECT_FALSE(Lit(2));
+}
+
+class BandShape : public testing::Test {
+protected:
+    void SetUp() override {
+        test::Desktop& desk = test::SharedDesktop();
+        ASSERT_TRUE(desk.Ok());
+        desk.TakeOurWindows();
+        app_.Initialize();
+        auto form = std::make_unique<TYulebox>();
+        form_ = form.get();
+        app_.SetMainForm(std::move(form));
+        ASSERT_TRUE(form_->ColorKeyApplied());
+        form_->Present();
+    }
+
+    // One tick of the band as the event loop runs it: the handler, then
+    // what it drew goes to the screen.
+    void Tick() {
+        form_->AnimerarTimer(&form_->BandTimer());
+        form_->Present();
+    }
+
+    // Every band pixel the shape shows is one that is not the key colour.
+    void ExpectShapeFollowsTheBand() const {
+        for (int y = 0; y < kBandHeight; ++y) {
+            for (int x = 0; x < kBandWidth; ++x) {
+                ASSERT_EQ(form_->ShapeHolds(x, y), form_->PixelAt(x, y) != ColorKey) << x << "," << y;
+            }
+        }
+    }
+
+    TApplication app_;
+    TYulebox* form_ = nullptr;  // the application's main window
+};
+
+struct ShapeCase {
+    const char* what;
+    int32_t x;  // ProcessionX at the tick
+};
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.what; }
+
+class Positions : public BandShape, public testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(Positions, TheShapeShowsTheFiguresAndNothingElseOfTheKeyBand) {
+    form_->Band().Place(GetParam().x);
+    Tick();
+    ExpectShapeFollowsTheBand();
+}
+
+INSTANTIATE_TEST_SUITE_P(AcrossTheBand, Positions,
+                         testing::Values(ShapeCase{"outside", 658}, ShapeCase{"entering", 640},
+                                         ShapeCase{"middle", 300}, ShapeCase{"over_the_snowman", 30},
+                                         ShapeCase{"leaving", -80}),
+                         [](const testing::TestParamInfo<ShapeCase>& p) { return std::string(p.param.what); });
+
+TEST_F(BandShape, AWalkersPixelIsShownAndTheKeyAroundItIsNot) {
+    form_->Band().Place(300);
+    Tick();
+    const TBitmap& leader = *form_->Band().Sprites().WalkerFrame1;
+    int shown = 0;
+    for (int sy = 0; sy < leader.Height(); ++sy) {
+        for (int sx = 0; sx < leader.Width(); ++sx) {
+            const bool figure = leader.Pixel(sx, sy) != ColorKey;
+            ASSERT_EQ(form_->ShapeHolds(300 + sx, 19 + sy), figure) << sx << "," << sy;
+            shown += figure ? 1 : 0;
+        }
+    }
+    EXPECT_GT(shown, 100);
+}
+
+TEST_F(BandShape, IsSentOncePerTickWhileTheProcessionMovesAndNotWhenNothingChanged) {
+    form_->Band().Place(400);
+    Tick();
+    for (int i = 0; i < 5; ++i) {
+        const int before = form_->ShapeSends();
+        Tick();
+        EXPECT_EQ(form_->ShapeSends(), before + 1) << "tick " << i;
+    }
+    // Outside the band the picture stays the same tick after tick, while
+    // the ornaments come and go below it.
+    form_->Band().Place(-200);
+    Tick();
+    const int still = form_->ShapeSends();
+    ASSERT_LT(form_->Band().Steps().OrnamentStep, 10) << "the ornaments change in the ticks that follow";
+    for (int i = 0; i < 20; ++i) {
+        form_->Band().Place(-200);
+        Tick();
+    }
+    EXPECT_EQ(form_->ShapeSends(), still);
+    ExpectShapeFollowsTheBand();
+}
+
+TEST_F(BandShape, TheEventLoopSendsAtMostOneShapeATickAndKeepsTheBandOnScreen) {
+    form_->OnShow = nullptr;  // no music: only the window is of interest
+    form_->Show();
+    int ticks = 0;
+    auto tick = form_->BandTimer().OnTimer;
+    form_->BandTimer().OnTimer = [&](TObject* s) {
+        tick(s);
+        ++ticks;
+    };
+    form_->Band().Place(500);
+    const int before = form_->ShapeSends();
+    const uint64_t deadline = TickCountMs() + 20000;
+    while (ticks < 15 && TickCountMs() < deadline) {
+        app_.ProcessMessages(50);
+    }
+    ASSERT_EQ(ticks, 15);
+    EXPECT_LE(form_->ShapeSends() - before, ticks);
+    EXPECT_GE(form_->ShapeSends() - before, 1);
+    // Each growth of the shape exposes a little of the window; the events
+    // that follow must not wipe the band until the next tick.
+    form_->BandTimer().Enabled = false;
+    const uint64_t settle = TickCountMs() + 500;
+    while (TickCountMs() < settle) {
+        app_.ProcessMessages(50);
+    }
+    const int leader = form_->Band().Steps().ProcessionX + 1;
+    int shown = 0;
+    for (int x = leader; x < leader + 16; ++x) {
+        shown += form_->ShapeHolds(x, 30) ? 1 : 0;
+    }
+    EXPECT_GT(shown, 5) << "the leader went from the band";
+    ExpectShapeFollowsTheBand();
+}
 
 }  // namespace
 }  // namespace yb

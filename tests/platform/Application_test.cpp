@@ -1,4 +1,5 @@
-// Message-queue timers and the event loop, on SDL's dummy video driver.
+// The event loop, on SDL's dummy video driver: hand-offs from workers,
+// the main window's close, and presses and clicks on its controls.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,71 +9,12 @@
 #include "platform/Form.h"
 #include "platform/Thread.h"
 #include "platform/private/EventLoopSide.h"
+#include "tests/platform/EventLoop.h"
 
 namespace yb {
 namespace {
 
-using namespace std::chrono_literals;
-
-class Loop : public testing::Test {
-protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        app_.Initialize();
-        app_.SetMainForm(std::make_unique<TForm>(0, 0, 64, 48));
-        form_ = app_.MainForm();
-    }
-    // Runs the loop until `done` or a generous limit.
-    void RunUntil(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + 20s;
-        while (!done() && std::chrono::steady_clock::now() < end) {
-            ASSERT_TRUE(app_.ProcessMessages(5));
-        }
-    }
-    TApplication app_;
-    TForm* form_ = nullptr;
-};
-
-TEST_F(Loop, TimerTicksOnTheUiThread) {
-    TTimer* timer = form_->Make<TTimer>("Tick");
-    timer->Interval = 10;
-    int ticks = 0;
-    std::thread::id ranOn;
-    timer->OnTimer = [&](TObject* sender) {
-        EXPECT_EQ(sender, timer);
-        ranOn = std::this_thread::get_id();
-        ++ticks;
-    };
-    RunUntil([&] { return ticks >= 3; });
-    EXPECT_GE(ticks, 3);
-    EXPECT_EQ(ranOn, std::this_thread::get_id());
-}
-
-TEST_F(Loop, MissedTicksAreNotMadeUpFor) {
-    TTimer* timer = form_->Make<TTimer>("Tick");
-    timer->Interval = 5;
-    int ticks = 0;
-    timer->OnTimer = [&](TObject*) { ++ticks; };
-    RunUntil([&] { return ticks >= 1; });
-    std::this_thread::sleep_for(100ms);  // twenty intervals go by unserved
-    const int before = ticks;
-    app_.ProcessMessages(0);
-    EXPECT_EQ(ticks, before + 1);
-}
-
-TEST_F(Loop, ADisabledTimerStaysQuiet) {
-    TTimer* quiet = form_->Make<TTimer>("Quiet");
-    quiet->Interval = 5;
-    quiet->Enabled = false;
-    TTimer* beat = form_->Make<TTimer>("Beat");
-    beat->Interval = 5;
-    int quietTicks = 0;
-    int beats = 0;
-    quiet->OnTimer = [&](TObject*) { ++quietTicks; };
-    beat->OnTimer = [&](TObject*) { ++beats; };
-    RunUntil([&] { return beats >= 5; });
-    EXPECT_EQ(quietTicks, 0);
-}
+using Loop = test::EventLoop;
 
 class Courier : public TThread {
 public:
