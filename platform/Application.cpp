@@ -11,25 +11,14 @@
 #include "platform/Form.h"
 #include "platform/Graphics.h"
 #include "platform/private/EventLoopSide.h"
+#include "platform/private/EventWait.h"
+#include "platform/private/FormNative.h"
 #include "platform/private/SdlSurface.h"
 #include "platform/private/Session.h"
 #include "platform/private/X11Desktop.h"
 
 namespace yb {
 namespace {
-
-Uint32 WakeEventType() {
-    static const Uint32 type = SDL_RegisterEvents(1);
-    return type;
-}
-
-// Called from any thread when a hand-off is queued: SDL_PushEvent is
-// thread-safe and ends the loop's wait for events.
-void WakeEventLoop() {
-    SDL_Event e{};
-    e.type = WakeEventType();
-    SDL_PushEvent(&e);
-}
 
 // Which of SDL's mouse button and key modifier bits stand for which held
 // key or button.
@@ -120,7 +109,7 @@ uint64_t TickCountMs() {
 }
 
 // From the first line of main on, the end of the session closes the disk.
-TApplication::TApplication() { CatchSessionEnd(); }
+TApplication::TApplication() : wait_(std::make_unique<EventWait>()) { CatchSessionEnd(); }
 
 TApplication::~TApplication() {
     DestroyMainForm();
@@ -171,11 +160,11 @@ void TApplication::Initialize() {
         throw Exception(std::string("Cannot start the font engine: ") + TTF_GetError());
     }
     initialized_ = true;
-    WakeEventType();
-    handOffs_.SetEventLoopWaker(WakeEventLoop);
+    handOffs_.SetEventLoopWaker([wait = wait_.get()] { wait->Wake(); });
 }
 
 void TApplication::SetMainForm(std::unique_ptr<TForm> form) {
+    followed_ = nullptr;
     mainForm_ = std::move(form);
     mainForm_->SetWindowTitle(Title);
 }
@@ -198,13 +187,16 @@ void TApplication::Run() {
     DestroyMainForm();
 }
 
-// A worker's hand-off wakes SDL's event wait with an X event sent to the
-// window from the worker's thread: no wake may still be in SDL's hands when
-// the window is destroyed. So the wakes stop, and the last one is out,
-// before the window goes; the joins of teardown wait without them. (One
-// that the server takes up late is let go: ForgiveLateWakes.)
+// Away from X, a worker's hand-off wakes SDL's event wait through SDL's
+// queue, which its video driver passes on to the window: no wake may still
+// be in SDL's hands when the window is destroyed. So the wakes stop, and the
+// last one is out, before the window goes; the joins of teardown wait
+// without them. (One that the server takes up late is let go:
+// ForgiveLateWakes.)
 void TApplication::DestroyMainForm() {
     handOffs_.SetEventLoopWaker(nullptr);
+    wait_->Follow(nullptr);
+    followed_ = nullptr;
     mainForm_.reset();
 }
 
@@ -234,15 +226,18 @@ bool TApplication::ProcessMessages(int waitMs) {
     if (EventLoopSide::FollowMap(*form)) {
         wait = std::min<int64_t>(wait, 100);
     }
+    if (followed_ != form) {
+        followed_ = form;
+        wait_->Follow(EventLoopSide::Native(*form).window);
+    }
+    wait_->Sleep(static_cast<int>(wait));
     SDL_Event e;
-    int got = SDL_WaitEventTimeout(&e, static_cast<int>(wait));
-    while (got != 0) {
+    while (SDL_PollEvent(&e) != 0) {
         try {
             Dispatch(*form, e);
         } catch (const std::exception& ex) {
             ShowException(ex.what());
         }
-        got = SDL_PollEvent(&e);
     }
     handOffs_.ServicePending();
     FireDueTimers();

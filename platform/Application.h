@@ -10,6 +10,7 @@
 
 namespace yb {
 
+class EventWait;
 class TForm;
 
 class TApplication {
@@ -55,7 +56,9 @@ private:
     // Made before the main window and gone after it: every worker that hands
     // off to the event loop has ended by then.
     ui::HandOffs handOffs_;
+    std::unique_ptr<EventWait> wait_;
     std::unique_ptr<TForm> mainForm_;
+    const TForm* followed_ = nullptr;  // the window whose display wait_ sleeps on
     bool initialized_ = false;
 };
 

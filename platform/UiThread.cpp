@@ -6,6 +6,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 namespace yb::ui {
 namespace {
@@ -30,7 +31,7 @@ struct HandOffs::Queue {
     // Held while the hook is called and while it is replaced, so that it is
     // never taken away with a worker still inside it.
     std::mutex wakerLock;
-    void (*waker)() = nullptr;
+    std::function<void()> waker;
 };
 
 HandOffs::HandOffs() : queue_(std::make_unique<Queue>()) {}
@@ -68,7 +69,7 @@ void HandOffs::Run(const std::function<void()>& call) {
     q.changed.notify_all();
     {
         std::lock_guard<std::mutex> hold(q.wakerLock);
-        if (q.waker != nullptr) {
+        if (q.waker) {
             q.waker();
         }
     }
@@ -125,9 +126,9 @@ void HandOffs::WakeWaiters() {
     q.changed.notify_all();
 }
 
-void HandOffs::SetEventLoopWaker(void (*waker)()) {
+void HandOffs::SetEventLoopWaker(std::function<void()> waker) {
     std::lock_guard<std::mutex> hold(queue_->wakerLock);
-    queue_->waker = waker;
+    queue_->waker = std::move(waker);
 }
 
 HandOffs* Current() { return threadQueue; }

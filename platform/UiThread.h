@@ -44,7 +44,7 @@ public:
     // it sleeps in the platform's event wait. Called with no hook, nothing is
     // woken. Returns only once no worker is still inside the hook it
     // replaces, so that whatever the hook touches may then be torn down.
-    void SetEventLoopWaker(void (*waker)());
+    void SetEventLoopWaker(std::function<void()> waker);
 
 private:
     struct Queue;
