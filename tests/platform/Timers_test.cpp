@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <thread>
 
+#include "EventLoopSide.h"
 #include "platform/Application.h"
 #include "platform/Form.h"
 #include "platform/Thread.h"
-#include "platform/private/EventLoopSide.h"
 
 namespace yb {
 namespace {
