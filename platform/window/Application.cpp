@@ -222,7 +222,7 @@ bool TApplication::ProcessMessages(int waitMs) {
     int64_t wait = waitMs < 0 ? 1000 : waitMs;
     for (TTimer* t : EventLoopSide::Timers(*form)) {
         const uint64_t dueAt = EventLoopSide::DueAt(*t);
-        if (t->Enabled && dueAt != 0) {
+        if (t->Enabled() && dueAt != 0) {
             wait = std::min<int64_t>(wait, dueAt > now ? static_cast<int64_t>(dueAt - now) : 0);
         }
     }
@@ -258,12 +258,12 @@ void TApplication::FireDueTimers() {
     for (size_t i = 0; i < timers.size(); ++i) {
         TTimer* t = timers[i];
         uint64_t& dueAt = EventLoopSide::DueAt(*t);
-        if (!t->Enabled || t->Interval == 0) {
+        if (!t->Enabled() || t->Interval() == 0) {
             dueAt = 0;
             continue;
         }
         if (dueAt == 0) {
-            dueAt = now + t->Interval;
+            dueAt = now + t->Interval();
             continue;
         }
         if (now < dueAt) {
@@ -271,13 +271,13 @@ void TApplication::FireDueTimers() {
         }
         // YB-DEPART(timer-beat): missed ticks are skipped
         // Keep the beat of the interval, but never make up missed ticks.
-        dueAt += t->Interval;
+        dueAt += t->Interval();
         if (dueAt <= now) {
-            dueAt = now + t->Interval;
+            dueAt = now + t->Interval();
         }
-        if (t->OnTimer) {
+        if (const TNotifyEvent& handler = EventLoopSide::Handler(*t)) {
             try {
-                t->OnTimer(t);
+                handler(t);
             } catch (const std::exception& ex) {
                 ShowException(ex.what());
             }

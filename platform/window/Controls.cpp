@@ -154,8 +154,4 @@ void TPaintBox::Draw(int x, int y, const TBitmap& bitmap) {
     Owner().DrawOnCanvas(BoundsRect(), Left() + x, Top() + y, bitmap, !KeepsShape);
 }
 
-TTimer::TTimer(TForm& owner) : owner_(owner) { EventLoopSide::TimerAdded(owner_, this); }
-
-TTimer::~TTimer() { EventLoopSide::TimerRemoved(owner_, this); }
-
 }  // namespace yb

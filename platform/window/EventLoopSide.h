@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Form.h"
+#include "platform/Timer.h"
 
 namespace yb {
 
@@ -40,6 +41,8 @@ struct EventLoopSide {
     // The event loop's bookkeeping: the tick is due at this time (ms); 0
     // until the loop first sees the timer enabled.
     static uint64_t& DueAt(TTimer& timer) { return timer.dueAt_; }
+    // The handler as a tick calls it, without a copy.
+    static const TNotifyEvent& Handler(const TTimer& timer) { return timer.onTimer_; }
 
     // Draws the control's part of `area` (form coordinates) on the form.
     static void PaintOn(TControl& control, Surface& target, const TRect& area) { control.PaintOn(target, area); }

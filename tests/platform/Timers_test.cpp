@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "EventLoopSide.h"
 #include "platform/Application.h"
 #include "platform/Form.h"
+#include "platform/ThdTimer.h"
 #include "platform/Thread.h"
+#include "platform/Timer.h"
 
 namespace yb {
 namespace {
@@ -35,14 +38,14 @@ protected:
 
 TEST_F(Loop, TimerTicksOnTheUiThread) {
     TTimer* timer = form_->Make<TTimer>("Tick");
-    timer->Interval = 10;
+    timer->SetInterval(10);
     int ticks = 0;
     std::thread::id ranOn;
-    timer->OnTimer = [&](TObject* sender) {
+    timer->SetOnTimer([&](TObject* sender) {
         EXPECT_EQ(sender, timer);
         ranOn = std::this_thread::get_id();
         ++ticks;
-    };
+    });
     RunUntil([&] { return ticks >= 3; });
     EXPECT_GE(ticks, 3);
     EXPECT_EQ(ranOn, std::this_thread::get_id());
@@ -50,9 +53,9 @@ TEST_F(Loop, TimerTicksOnTheUiThread) {
 
 TEST_F(Loop, MissedTicksAreNotMadeUpFor) {
     TTimer* timer = form_->Make<TTimer>("Tick");
-    timer->Interval = 5;
+    timer->SetInterval(5);
     int ticks = 0;
-    timer->OnTimer = [&](TObject*) { ++ticks; };
+    timer->SetOnTimer([&](TObject*) { ++ticks; });
     RunUntil([&] { return ticks >= 1; });
     std::this_thread::sleep_for(100ms);  // twenty intervals go by unserved
     const int before = ticks;
@@ -62,14 +65,14 @@ TEST_F(Loop, MissedTicksAreNotMadeUpFor) {
 
 TEST_F(Loop, ADisabledTimerStaysQuiet) {
     TTimer* quiet = form_->Make<TTimer>("Quiet");
-    quiet->Interval = 5;
-    quiet->Enabled = false;
+    quiet->SetInterval(5);
+    quiet->SetEnabled(false);
     TTimer* beat = form_->Make<TTimer>("Beat");
-    beat->Interval = 5;
+    beat->SetInterval(5);
     int quietTicks = 0;
     int beats = 0;
-    quiet->OnTimer = [&](TObject*) { ++quietTicks; };
-    beat->OnTimer = [&](TObject*) { ++beats; };
+    quiet->SetOnTimer([&](TObject*) { ++quietTicks; });
+    beat->SetOnTimer([&](TObject*) { ++beats; });
     RunUntil([&] { return beats >= 5; });
     EXPECT_EQ(quietTicks, 0);
 }
@@ -85,6 +88,49 @@ protected:
 private:
     std::function<void()> call_;
 };
+
+// Both kinds of timer, set and read through the one timer interface: a
+// handler read back and wrapped keeps running, on the user-interface thread.
+struct TimerKind {
+    const char* name;
+    TCustomTimer* (*make)(TForm& form);
+};
+
+class EachTimer : public Loop, public testing::WithParamInterface<TimerKind> {};
+
+TEST_P(EachTimer, AHandlerReadBackAndWrappedKeepsTicking) {
+    TCustomTimer& timer = *GetParam().make(*form_);
+    timer.SetInterval(5);
+    timer.SetEnabled(true);
+    int first = 0;
+    int wrapped = 0;
+    std::thread::id ranOn;
+    timer.SetOnTimer([&](TObject* sender) {
+        EXPECT_EQ(sender, &timer);
+        ranOn = std::this_thread::get_id();
+        ++first;
+    });
+    ASSERT_TRUE(timer.HasOnTimer());
+    EXPECT_EQ(timer.Interval(), 5u);
+    TNotifyEvent tick = timer.OnTimer();
+    timer.SetOnTimer([&, tick](TObject* sender) {
+        tick(sender);
+        ++wrapped;
+    });
+    RunUntil([&] { return wrapped >= 3; });
+    EXPECT_GE(wrapped, 3);
+    EXPECT_EQ(first, wrapped);
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    timer.SetOnTimer(nullptr);
+    EXPECT_FALSE(timer.HasOnTimer());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Timers, EachTimer,
+    testing::Values(TimerKind{"EventLoop", [](TForm& form) -> TCustomTimer* { return form.Make<TTimer>("Tick"); }},
+                    TimerKind{"Threaded",
+                              [](TForm& form) -> TCustomTimer* { return form.Make<TThreadedTimer>("Tick"); }}),
+    [](const testing::TestParamInfo<TimerKind>& kind) { return std::string(kind.param.name); });
 
 TEST_F(Loop, TheEventLoopServesHandOffsFromWorkers) {
     bool ran = false;

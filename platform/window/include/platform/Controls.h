@@ -156,22 +156,4 @@ private:
     void PaintOn(Surface&, const TRect&) override {}
 };
 
-// A timer whose ticks come through the event loop on the user-interface
-// thread. Missed ticks are not made up for.
-class TTimer : public TComponent {
-public:
-    explicit TTimer(TForm& owner);
-    ~TTimer() override;
-    uint32_t Interval = 1000;  // milliseconds
-    bool Enabled = true;
-    TNotifyEvent OnTimer;
-
-private:
-    // The event loop's side, which platform/window/EventLoopSide.h reaches.
-    friend struct EventLoopSide;
-    uint64_t dueAt_ = 0;
-
-    TForm& owner_;
-};
-
 }  // namespace yb

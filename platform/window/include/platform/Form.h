@@ -13,6 +13,8 @@ namespace yb {
 
 class WindowShape;
 
+class TTimer;
+
 enum class TCloseAction { caNone, caHide, caFree };
 using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
 

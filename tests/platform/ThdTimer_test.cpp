@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "effects/ThdTimer.h"
+#include "platform/ThdTimer.h"
 #include "platform/UiThread.h"
 
 namespace yb {
@@ -29,7 +29,7 @@ protected:
 
     void SetUp() override { handOffs_.Bind(); }
 
-    std::unique_ptr<TThreadedTimer> Make(uint16_t interval, bool sync = true) {
+    std::unique_ptr<TThreadedTimer> Make(uint32_t interval, bool sync = true) {
         auto timer = std::make_unique<TThreadedTimer>(owner_);
         timer->SetInterval(interval);
         timer->Sync = sync;
@@ -66,7 +66,7 @@ TEST_F(ThreadedTimer, StartsWithItsDefaultsAndAWorker) {
     TThreadedTimer timer(owner_);
     EXPECT_TRUE(timer.Enabled());
     EXPECT_TRUE(timer.Sync);
-    EXPECT_EQ(timer.Interval(), 1000);
+    EXPECT_EQ(timer.Interval(), 1000u);
     EXPECT_FALSE(timer.HasOnTimer());
     EXPECT_EQ(timer.ThreadPriority(), TThreadPriority::tpNormal);
     ASSERT_NE(timer.WorkerThread(), nullptr);

@@ -1,4 +1,4 @@
-#include "effects/ThdTimer.h"
+#include "platform/ThdTimer.h"
 
 #include <chrono>
 
@@ -59,7 +59,7 @@ void TTimerThread::Execute(std::stop_token stop) {
             link_.sleep.wait(hold, stop, never);
             continue;
         }
-        const uint16_t interval = link_.OwnerTimer->Interval();
+        const uint32_t interval = link_.OwnerTimer->Interval();
         if (interval != 0) {
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(interval);
             link_.sleep.wait_until(hold, stop, deadline, never);
@@ -114,7 +114,7 @@ void TThreadedTimer::SetEnabled(bool enabled) {
     }
 }
 
-void TThreadedTimer::SetInterval(uint16_t interval) {
+void TThreadedTimer::SetInterval(uint32_t interval) {
     if (interval != interval_) {
         Change([&] { interval_ = interval; });
     }

@@ -19,6 +19,7 @@
 
 #include "platform/Controls.h"
 #include "platform/Thread.h"
+#include "platform/Timer.h"
 
 namespace yb {
 
@@ -69,7 +70,7 @@ private:
     std::jthread thread_;  // last: it ends before the members it uses
 };
 
-class TThreadedTimer : public TComponent {
+class TThreadedTimer : public TCustomTimer {
 public:
     // The worker starts at once, at normal priority; the first tick comes
     // one Interval after it first reads the settings.
@@ -78,12 +79,14 @@ public:
     // this has begun, and it does not wait out the Interval.
     ~TThreadedTimer() override;
 
-    bool Enabled() const { return enabled_; }
-    void SetEnabled(bool enabled);
-    uint16_t Interval() const { return interval_; }  // milliseconds
-    void SetInterval(uint16_t interval);
-    bool HasOnTimer() const { return onTimer_ != nullptr; }
-    void SetOnTimer(TNotifyEvent handler);
+    // The setters hold the worker still while they store; setting Enabled
+    // or Interval to its current value leaves the worker alone.
+    bool Enabled() const override { return enabled_; }
+    void SetEnabled(bool enabled) override;
+    uint32_t Interval() const override { return interval_; }
+    void SetInterval(uint32_t interval) override;
+    TNotifyEvent OnTimer() const override { return onTimer_ ? *onTimer_ : nullptr; }
+    void SetOnTimer(TNotifyEvent handler) override;
     // The worker's priority as a Linux nice value (the table is with
     // TThread); above normal needs a privilege, without which the worker
     // keeps the priority it had, and nothing is reported.
@@ -110,7 +113,8 @@ private:
     void Change(Store store);
 
     bool enabled_ = true;
-    uint16_t interval_ = 1000;
+    // YB-DEPART(timer-interval): 32 bits, as the plain timer's
+    uint32_t interval_ = 1000;
     // Shared, so that a tick takes the handler without copying it.
     std::shared_ptr<const TNotifyEvent> onTimer_;
     TThreadPriority priority_ = TThreadPriority::tpNormal;
