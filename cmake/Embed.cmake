@@ -55,6 +55,6 @@ ${rows}    {nullptr, nullptr, nullptr},
 ")
     set_source_files_properties("${asm}" PROPERTIES OBJECT_DEPENDS "${deps}")
     add_library(${target} STATIC "${asm}" "${table}")
-    target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
+    target_link_libraries(${target} PRIVATE yb_tree)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${deps})
 endfunction()

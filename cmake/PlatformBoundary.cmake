@@ -3,13 +3,14 @@
 # Keeps SDL, X11, PulseAudio and sd-bus inside platform/. Fails, naming every file
 # and line at fault, when
 # - a C or C++ file of shell/, playback/, effects/, assets/, tests/ or bench/
-#   includes an SDL, SDL_ttf, X11, PulseAudio or sd-bus header;
-# - a public platform header (one directly in platform/) does the same, or
-#   includes a header from platform/private/, or names an SDL, SDL_ttf, X11,
-#   PulseAudio or sd-bus type or call outside a comment.
-# The platform's own sources and platform/private/ may include anything.
-# A file elsewhere that includes a private header does not compile: those
-# headers stop the compiler outside platform/ (tests/platform/PrivateHeaders.cmake).
+#   includes an SDL, SDL_ttf, X11, PulseAudio or sd-bus header, or climbs
+#   into platform/ by a relative path ("../platform/...");
+# - a public platform header (one under platform/<part>/include/) does the
+#   same, or names an SDL, SDL_ttf, X11, PulseAudio or sd-bus type or call
+#   outside a comment.
+# The platform's sources and private headers may include anything. That
+# nothing outside names a private header the include paths say: none leads
+# there (tests/platform/PrivateHeaders.cmake).
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT YB_SOURCE_ROOT)
@@ -39,7 +40,10 @@ set(allowed
 set(include "#[ \t]*include[ \t]*[<\"]")
 # The headers only platform/ may include, as written after #include.
 set(native "${include}(SDL[A-Za-z0-9_]*\\.h|SDL2/|X11/|pulse/|systemd/)")
-set(private "${include}([^>\"\n]*/)?private/")
+# A relative path is the one way around the include paths: into platform/
+# from outside, or out of a public header's folder.
+set(climb "${include}([^>\"\n]*/)?\\.\\./([^>\"\n]*/)?platform/")
+set(up "${include}([^>\"\n]*/)?\\.\\./")
 # Names of those libraries' types and calls: SDL_Surface, TTF_Font, Uint32,
 # pa_stream, PA_STREAM_READY, sd_bus, Display, XEvent... X's own `Window` is left
 # out: TForm::Window() shares the name.
@@ -99,13 +103,14 @@ list(FILTER outside INCLUDE REGEX "\\.(h|hh|hpp|c|cc|cpp|cxx)$")
 list(REMOVE_ITEM outside ${allowed})
 foreach(file IN LISTS outside)
     yb_check_lines("${file}" "${native}" TRUE FALSE "only platform/ may include SDL, X11 or PulseAudio")
+    yb_check_lines("${file}" "${climb}" TRUE FALSE "only the include paths lead into platform/")
 endforeach()
 
-file(GLOB public RELATIVE "${YB_SOURCE_ROOT}" "${YB_SOURCE_ROOT}/platform/*")
+file(GLOB_RECURSE public RELATIVE "${YB_SOURCE_ROOT}" "${YB_SOURCE_ROOT}/platform/*/include/*")
 list(FILTER public INCLUDE REGEX "\\.(h|hh|hpp)$")
 foreach(file IN LISTS public)
-    yb_check_lines("${file}" "${native}|${private}" TRUE FALSE
-                   "a public platform header includes what belongs in platform/private/")
+    yb_check_lines("${file}" "${native}|${up}" TRUE FALSE
+                   "a public platform header includes what belongs to the platform's private side")
     yb_check_lines("${file}" "${native_name}" FALSE TRUE
                    "a public platform header names an SDL, X11 or PulseAudio type")
 endforeach()

@@ -78,9 +78,9 @@ struct Builder {
 
     TTimer* Timer(const char* name, uint32_t interval, void (TYulebox::*handler)(TObject*)) {
         TTimer* timer = form.Make<TTimer>(name);
-        timer->Interval = interval;
-        timer->Enabled = true;
-        timer->OnTimer = [f = &form, handler](TObject* s) { (f->*handler)(s); };
+        timer->SetInterval(interval);
+        timer->SetEnabled(true);
+        timer->SetOnTimer([f = &form, handler](TObject* s) { (f->*handler)(s); });
         return timer;
     }
 };

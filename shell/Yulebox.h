@@ -7,10 +7,10 @@
 
 #include "effects/Procession.h"
 #include "effects/Scroller.h"
-#include "effects/ThdTimer.h"
 #include "platform/Controls.h"
 #include "platform/Form.h"
 #include "platform/SoundOutput.h"
+#include "platform/ThdTimer.h"
 #include "playback/Jukebox.h"
 #include "playback/StreamName.h"
 

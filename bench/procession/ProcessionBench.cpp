@@ -81,8 +81,8 @@ void TickByTick(TApplication& app, TYulebox& form) {
     std::vector<double> handler;
     std::vector<double> withPresent;
     std::vector<double> events;
-    form.BandTimer().Enabled = false;
-    form.SnowmanTimer().Enabled = false;
+    form.BandTimer().SetEnabled(false);
+    form.SnowmanTimer().SetEnabled(false);
     form.Band().Place(form.ClientWidth());
     const int sendsBefore = form.ShapeSends();
     const int64_t pixelsBefore = form.PixelsSent();
@@ -115,8 +115,8 @@ void TickByTick(TApplication& app, TYulebox& form) {
                 sends > 0 ? static_cast<double>(shapeBytes) / sends : 0.0,
                 10.0 * static_cast<double>(shapeBytes) / kCrossing);
     std::printf("pixels sent: %.0f a tick\n", static_cast<double>(form.PixelsSent() - pixelsBefore) / kCrossing);
-    form.BandTimer().Enabled = true;
-    form.SnowmanTimer().Enabled = true;
+    form.BandTimer().SetEnabled(true);
+    form.SnowmanTimer().SetEnabled(true);
 }
 
 // The scroller's 60 ms tick, handed straight to the handler here, with
@@ -148,11 +148,11 @@ void ScrollerTicks(TApplication& app, TYulebox& form) {
 void AsItRuns(TApplication& app, TYulebox& form, int seconds) {
     form.Band().Place(600);
     int ticks = 0;
-    auto tick = form.BandTimer().OnTimer;
-    form.BandTimer().OnTimer = [&](TObject* s) {
+    auto tick = form.BandTimer().OnTimer();
+    form.BandTimer().SetOnTimer([&](TObject* s) {
         tick(s);
         ++ticks;
-    };
+    });
     const int sendsBefore = form.ShapeSends();
     const long long shapeBytesBefore = form.ShapeBytesSent();
     const long long writtenBefore = BytesWritten();

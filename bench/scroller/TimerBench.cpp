@@ -19,9 +19,9 @@
 #include "bench/support/CpuTime.h"
 #include "bench/support/Options.h"
 #include "bench/support/Spinner.h"
-#include "effects/ThdTimer.h"
 #include "platform/Application.h"
 #include "platform/Form.h"
+#include "platform/ThdTimer.h"
 #include "tests/support/Desktop.h"
 
 namespace {

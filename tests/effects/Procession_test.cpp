@@ -487,11 +487,11 @@ TEST_F(BandShape, TheEventLoopSendsAtMostOneShapeATickAndKeepsTheBandOnScreen) {
     form_->OnShow = nullptr;  // no music: only the window is of interest
     form_->Show();
     int ticks = 0;
-    auto tick = form_->BandTimer().OnTimer;
-    form_->BandTimer().OnTimer = [&](TObject* s) {
+    auto tick = form_->BandTimer().OnTimer();
+    form_->BandTimer().SetOnTimer([&](TObject* s) {
         tick(s);
         ++ticks;
-    };
+    });
     form_->Band().Place(500);
     const int before = form_->ShapeSends();
     const uint64_t deadline = TickCountMs() + 20000;
@@ -503,7 +503,7 @@ TEST_F(BandShape, TheEventLoopSendsAtMostOneShapeATickAndKeepsTheBandOnScreen) {
     EXPECT_GE(form_->ShapeSends() - before, 1);
     // Each growth of the shape exposes a little of the window; the events
     // that follow must not wipe the band until the next tick.
-    form_->BandTimer().Enabled = false;
+    form_->BandTimer().SetEnabled(false);
     const uint64_t settle = TickCountMs() + 500;
     while (TickCountMs() < settle) {
         app_.ProcessMessages(50);

@@ -5,15 +5,17 @@
 #include <cstdlib>
 #include <thread>
 
+#include "EventLoopSide.h"
 #include "platform/Application.h"
 #include "platform/Form.h"
 #include "platform/Thread.h"
-#include "platform/private/EventLoopSide.h"
+#include "platform/Timer.h"
 #include "tests/platform/EventLoop.h"
 
 namespace yb {
 namespace {
 
+using namespace std::chrono_literals;
 using Loop = test::EventLoop;
 
 class Courier : public TThread {
@@ -28,6 +30,8 @@ private:
     std::function<void()> call_;
 };
 
+// Both kinds of timer, set and read through the one timer interface: a
+// handler read back and wrapped keeps running, on the user-interface thread.
 TEST_F(Loop, TheEventLoopServesHandOffsFromWorkers) {
     bool ran = false;
     Courier courier([&] { ran = true; });

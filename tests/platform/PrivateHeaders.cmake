@@ -1,18 +1,18 @@
 # cmake -DCOMMANDS=<compile_commands.json> -DYB_SOURCE_ROOT=<tree> -DWORK=<scratch folder> -P PrivateHeaders.cmake
 #
-# The platform's private headers compile inside platform/ alone. For one
-# source of each other folder, its own compile command, from the build's
-# compile_commands.json, is run on a file that includes each header of
-# platform/private/: every run must stop at the header's #error, and the
-# same command must compile a file that includes a public platform header.
-# YB_PLATFORM_INTERNAL, which lets the private headers through, must appear
-# in no command outside platform/ and the platform's own tests.
+# The platform's private headers, those beside the sources of its parts
+# (platform/<part>/*.h), are found by the platform alone. For one source of
+# each other folder that uses the platform, its own compile command, from the build's
+# compile_commands.json, is run on a file that includes each private header,
+# by its name alone and by its path from the tree's root: every run must
+# stop because the header is not found, and the same command must compile a
+# file that includes a public platform header.
 cmake_minimum_required(VERSION 3.25)
 
 file(READ "${COMMANDS}" json)
-file(GLOB headers RELATIVE "${YB_SOURCE_ROOT}" "${YB_SOURCE_ROOT}/platform/private/*.h")
+file(GLOB headers RELATIVE "${YB_SOURCE_ROOT}" "${YB_SOURCE_ROOT}/platform/*/*.h")
 if(NOT headers)
-    message(FATAL_ERROR "no header in ${YB_SOURCE_ROOT}/platform/private/")
+    message(FATAL_ERROR "no private header in ${YB_SOURCE_ROOT}/platform/<part>/")
 endif()
 
 set(required shell playback effects assets tests)
@@ -20,7 +20,8 @@ set(optional bench tools)
 set(faults "")
 set(commands "")
 
-# The first source of each folder names the command that stands for it.
+# The first source of each folder that uses the platform names the command
+# that stands for it.
 string(JSON count LENGTH "${json}")
 math(EXPR last "${count} - 1")
 foreach(index RANGE ${last})
@@ -28,11 +29,9 @@ foreach(index RANGE ${last})
     string(JSON command GET "${json}" ${index} command)
     string(JSON directory GET "${json}" ${index} directory)
     file(RELATIVE_PATH file "${YB_SOURCE_ROOT}" "${file}")
-    if(command MATCHES "-DYB_PLATFORM_INTERNAL" AND NOT file MATCHES "^(platform|tests/platform)/")
-        string(APPEND faults "  ${file} is compiled with YB_PLATFORM_INTERNAL\n")
-    endif()
     string(REGEX MATCH "^[^/]+" folder "${file}")
-    if(file MATCHES "^tests/platform/" OR NOT file MATCHES "\\.cpp$" OR DEFINED source_${folder})
+    if(file MATCHES "^tests/platform/" OR NOT file MATCHES "\\.cpp$" OR DEFINED source_${folder}
+       OR NOT command MATCHES "/platform/window/include")
         continue()
     endif()
     if(folder IN_LIST required OR folder IN_LIST optional)
@@ -78,15 +77,15 @@ foreach(folder IN LISTS commands)
         continue()
     endif()
     foreach(header IN LISTS headers)
-        yb_compile(${folder} "${header}")
-        string(REGEX MATCH "[^\n]*#error[^\n]*" error "${said}")
-        if(result EQUAL 0)
-            string(APPEND faults "  ${source_${folder}}'s command compiles ${header}\n")
-        elseif(NOT error MATCHES "platform/private/ is for platform/ alone")
-            string(APPEND faults "  ${source_${folder}}'s command fails on ${header}, but not at its #error:\n${said}\n")
-        else()
-            message(STATUS "${source_${folder}}'s command on ${header}: ${error}")
-        endif()
+        get_filename_component(name "${header}" NAME)
+        foreach(named IN ITEMS "${name}" "${header}")
+            yb_compile(${folder} "${named}")
+            if(result EQUAL 0)
+                string(APPEND faults "  ${source_${folder}}'s command compiles ${named}\n")
+            elseif(NOT said MATCHES "${named}: No such file or directory")
+                string(APPEND faults "  ${source_${folder}}'s command finds ${named}:\n${said}\n")
+            endif()
+        endforeach()
     endforeach()
 endforeach()
 file(REMOVE_RECURSE "${WORK}")

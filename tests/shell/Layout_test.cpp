@@ -104,10 +104,10 @@ TEST_F(Window, FieldsStartAsConstructionLeavesThem) {
     EXPECT_EQ(band.OrnamentStep, 0);
     EXPECT_EQ(form.Band().Sprites().SledSprite->Width(), 32);
     EXPECT_EQ(form.Band().Sprites().WalkerFrame3->Height(), 23);
-    EXPECT_EQ(form.BandTimer().Interval, 100u);
-    EXPECT_EQ(form.SnowmanTimer().Interval, 500u);
-    EXPECT_TRUE(form.BandTimer().Enabled);
-    EXPECT_TRUE(form.SnowmanTimer().Enabled);
+    EXPECT_EQ(form.BandTimer().Interval(), 100u);
+    EXPECT_EQ(form.SnowmanTimer().Interval(), 500u);
+    EXPECT_TRUE(form.BandTimer().Enabled());
+    EXPECT_TRUE(form.SnowmanTimer().Enabled());
 }
 
 TEST_F(Window, TheBandTimersHandTheirTicksToTheBand) {
@@ -122,7 +122,7 @@ TEST_F(Window, TheBandTimersHandTheirTicksToTheBand) {
 TEST_F(Window, ScrollTimerTicksEvery60MsAboveNormalPriorityIntoTheScroller) {
     TYulebox form;
     EXPECT_EQ(form.ScrollerTimer().Name, "ScrollTimer");
-    EXPECT_EQ(form.ScrollerTimer().Interval(), 60);
+    EXPECT_EQ(form.ScrollerTimer().Interval(), 60u);
     EXPECT_EQ(form.ScrollerTimer().ThreadPriority(), TThreadPriority::tpHigher);
     EXPECT_TRUE(form.ScrollerTimer().Enabled());
     EXPECT_TRUE(form.ScrollerTimer().Sync);
